@@ -1,0 +1,33 @@
+// The process-wide state: one instance, `app`, for the life of the process.
+#pragma once
+
+#include <cstdint>
+
+#include "jobs/progress_state.h"
+#include "registry/mod_registry.h"
+#include "settings/settings_header.h"
+
+// Opaque window handle; an HWND on Windows, unused elsewhere.
+typedef void* WindowHandle;
+typedef void* InstanceHandle;
+
+struct FileDialog;
+
+struct AppState {
+  InstanceHandle instance = nullptr;
+  char settingsFolder[256] = {};
+  WindowHandle mainWindow = nullptr;
+  char gameFolder[256] = {};
+  char dataFolder[256] = {};
+  char zipFolder[256] = {};
+  char nameBuffer[128] = {};
+  SettingsHeader header = {};
+  ModRegistry registry;
+  ProgressState progress;
+  // The two long-lived file dialogs belong to the window executable; the
+  // core never touches them, so they are reached through pointers set there.
+  FileDialog* pluginDialog = nullptr;
+  FileDialog* zipDialog = nullptr;
+};
+
+extern AppState app;

@@ -1,0 +1,65 @@
+#include "app/text.h"
+
+#include <cstdio>
+#include <cstring>
+
+bool EnsureTrailingBackslash(char* path, size_t capacity) {
+  size_t length = strlen(path);
+  if (length == 0) return false;
+  if (path[length - 1] == '\\') return true;
+  if (length + 2 > capacity) return false;
+  path[length] = '\\';
+  path[length + 1] = '\0';
+  return true;
+}
+
+bool EqualsNoCase(const char* a, const char* b) { return CompareNoCase(a, b) == 0; }
+
+bool EqualsNoCaseN(const char* a, const char* b, size_t n) {
+  for (size_t i = 0; i < n; ++i) {
+    unsigned char ca = FoldAscii(static_cast<unsigned char>(a[i]));
+    unsigned char cb = FoldAscii(static_cast<unsigned char>(b[i]));
+    if (ca != cb) return false;
+    if (ca == 0) return true;
+  }
+  return true;
+}
+
+int CompareNoCase(const char* a, const char* b) {
+  const unsigned char* x = reinterpret_cast<const unsigned char*>(a);
+  const unsigned char* y = reinterpret_cast<const unsigned char*>(b);
+  for (;; ++x, ++y) {
+    int cx = FoldAscii(*x), cy = FoldAscii(*y);
+    if (cx != cy) return cx - cy;
+    if (cx == 0) return 0;
+  }
+}
+
+bool CopyText(char* out, size_t capacity, const char* text) {
+  size_t length = strlen(text);
+  if (length + 1 > capacity) return false;
+  memcpy(out, text, length + 1);
+  return true;
+}
+
+void FormatSizeText(uint32_t totalSize, char* out, size_t capacity) {
+  double value = static_cast<double>(totalSize);
+  if (value < 102400.0) {
+    // The value is below 102400 here, so it fits an int.
+    snprintf(out, capacity, "%d Bytes", static_cast<int>(totalSize));
+  } else if (value < 10485760.0) {
+    snprintf(out, capacity, "%.2f KB", value / 1024.0);
+  } else {
+    snprintf(out, capacity, "%.2f MB", value / 1048576.0);
+  }
+}
+
+bool IsListedMasterNameExact(const char* name) {
+  return strcmp(name, "Morrowind") == 0 || strcmp(name, "Tribunal") == 0 ||
+         strcmp(name, "Bloodmoon") == 0;
+}
+
+bool IsMasterName(const char* name) {
+  return EqualsNoCase(name, "Morrowind") || EqualsNoCase(name, "Tribunal") ||
+         EqualsNoCase(name, "Bloodmoon");
+}

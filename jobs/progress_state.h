@@ -1,0 +1,25 @@
+// How far the running background job has got. The worker writes both
+// values; the progress window reads them on its timer.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+struct ProgressState {
+  // 0 to 100. Whole 32-bit stores and loads; no ordering is needed.
+  std::atomic<int32_t> percent{0};
+  // 1 once the worker has finished. Stored with release so that everything
+  // the worker changed is visible to the thread that loads 1 with acquire.
+  std::atomic<int32_t> done{0};
+};
+
+inline void SetPercent(ProgressState& progress, int32_t value) {
+  progress.percent.store(value, std::memory_order_relaxed);
+}
+inline int32_t LoadPercent(const ProgressState& progress) {
+  return progress.percent.load(std::memory_order_relaxed);
+}
+inline void MarkDone(ProgressState& progress) { progress.done.store(1, std::memory_order_release); }
+inline bool IsDone(const ProgressState& progress) {
+  return progress.done.load(std::memory_order_acquire) == 1;
+}

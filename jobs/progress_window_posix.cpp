@@ -1,0 +1,4 @@
+#include "jobs/background_job.h"
+#include "jobs/progress_sampling.h"
+
+void WaitInProgressWindow(const char* title) { SampleUntilDone(title); }

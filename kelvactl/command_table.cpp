@@ -1,0 +1,11 @@
+#include "kelvactl/commands.h"
+
+const Command kCommands[] = {
+    {"dump", "dump [--json]", "show the whole settings file", RunDump},
+    {"list", "list", "list the mods with their sizes", RunList},
+    {"info", "info NAME", "list the files of a mod", RunInfo},
+    {"rename", "rename OLD NEW", "give a mod a new name", RunRename},
+    {"settings", "settings [--game-folder DIR] [--zip-folder DIR] [--prompt-on-remove yes|no]",
+     "show or change the settings", RunSettings},
+    {nullptr, nullptr, nullptr, nullptr},
+};

@@ -1,0 +1,37 @@
+// kelvactl: the command-line companion over the same core and the same
+// settings file as the window.
+#pragma once
+
+#include <cstdio>
+
+// Exit status of every command.
+enum ExitStatus { kExitOk = 0, kExitRefused = 1, kExitUsage = 2 };
+
+struct Command {
+  const char* name;
+  const char* usage;    // one line: "NAME ARGS..."
+  const char* summary;  // one line for the overview
+  // argv[0] is the command's name. The settings file is already loaded.
+  int (*run)(int argc, char** argv);
+};
+
+// Every command, in the order the overview lists them; ends with a null name.
+extern const Command kCommands[];
+
+// Prints "kelvactl: MESSAGE" on stderr and returns kExitRefused.
+int Refuse(const char* format, ...);
+// Prints the usage line of the command and returns kExitUsage.
+int UsageError(const Command& command, const char* format, ...);
+const Command* FindCommand(const char* name);
+// True when argv holds "--help" or "-h"; prints the command's help.
+bool WantsHelp(const Command& command, int argc, char** argv);
+
+// Saves the settings file, refusing with a message when it cannot be written.
+int SaveOrRefuse();
+
+// The commands.
+int RunDump(int argc, char** argv);
+int RunList(int argc, char** argv);
+int RunInfo(int argc, char** argv);
+int RunRename(int argc, char** argv);
+int RunSettings(int argc, char** argv);

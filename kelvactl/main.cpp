@@ -1,0 +1,106 @@
+// kelvactl [--settings-dir DIR] COMMAND ...
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "app/app_state.h"
+#include "app/text.h"
+#include "kelvactl/commands.h"
+#include "platform/files.h"
+#include "settings/settings_file.h"
+
+int Refuse(const char* format, ...) {
+  fputs("kelvactl: ", stderr);
+  va_list args;
+  va_start(args, format);
+  vfprintf(stderr, format, args);
+  va_end(args);
+  fputc('\n', stderr);
+  return kExitRefused;
+}
+
+int UsageError(const Command& command, const char* format, ...) {
+  fputs("kelvactl: ", stderr);
+  va_list args;
+  va_start(args, format);
+  vfprintf(stderr, format, args);
+  va_end(args);
+  fprintf(stderr, "\nusage: kelvactl [--settings-dir DIR] %s\n", command.usage);
+  return kExitUsage;
+}
+
+const Command* FindCommand(const char* name) {
+  for (const Command* command = kCommands; command->name; ++command) {
+    if (strcmp(command->name, name) == 0) return command;
+  }
+  return nullptr;
+}
+
+bool WantsHelp(const Command& command, int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (strcmp(argv[i], "--help") == 0 || strcmp(argv[i], "-h") == 0) {
+      printf("usage: kelvactl [--settings-dir DIR] %s\n  %s\n", command.usage, command.summary);
+      return true;
+    }
+  }
+  return false;
+}
+
+int SaveOrRefuse() {
+  if (SaveSettings()) return kExitOk;
+  return Refuse("the settings file could not be written; it is unchanged");
+}
+
+static void PrintOverview(FILE* out) {
+  fputs("usage: kelvactl [--settings-dir DIR] COMMAND [ARGS...]\n"
+        "  The settings folder holds Kelva.cfg; it defaults to the current folder.\n"
+        "commands:\n",
+        out);
+  for (const Command* command = kCommands; command->name; ++command) {
+    fprintf(out, "  %-40s %s\n", command->usage, command->summary);
+  }
+  fputs("Each command takes --help.\n", out);
+}
+
+int main(int argc, char** argv) {
+  int i = 1;
+  const char* settingsDir = nullptr;
+  for (; i < argc && argv[i][0] == '-'; ++i) {
+    if (strcmp(argv[i], "--help") == 0 || strcmp(argv[i], "-h") == 0) {
+      PrintOverview(stdout);
+      return kExitOk;
+    }
+    if (strcmp(argv[i], "--settings-dir") == 0 && i + 1 < argc) {
+      settingsDir = argv[++i];
+      continue;
+    }
+    fprintf(stderr, "kelvactl: unknown option '%s'\n", argv[i]);
+    PrintOverview(stderr);
+    return kExitUsage;
+  }
+  if (i >= argc) {
+    PrintOverview(stderr);
+    return kExitUsage;
+  }
+  const Command* command = FindCommand(argv[i]);
+  if (!command) {
+    fprintf(stderr, "kelvactl: unknown command '%s'\n", argv[i]);
+    PrintOverview(stderr);
+    return kExitUsage;
+  }
+  if (WantsHelp(*command, argc - i, argv + i)) return kExitOk;
+
+  if (settingsDir) {
+    if (!CopyText(app.settingsFolder, sizeof app.settingsFolder - 1, settingsDir) || settingsDir[0] == '\0') {
+      fprintf(stderr, "kelvactl: the settings folder name is empty or too long\n");
+      return kExitUsage;
+    }
+  } else if (!ReadCurrentFolder(app.settingsFolder, sizeof app.settingsFolder - 1)) {
+    return Refuse("the current folder cannot be read");
+  }
+  EnsureTrailingBackslash(app.settingsFolder, sizeof app.settingsFolder);
+  char path[256];
+  if (!SettingsFilePath(path, sizeof path)) return Refuse("the settings folder's path is too long");
+
+  return command->run(argc - i, argv + i);
+}

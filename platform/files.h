@@ -1,0 +1,44 @@
+// File-system operations the core relies on. Paths are NUL-terminated ANSI
+// byte strings. On Windows they go to the system as they are; elsewhere every
+// component is matched without regard to ASCII case and both '\' and '/'
+// separate components, as the game's own names need.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <string>
+
+// fopen with a binary mode ("rb", "wb", "r+b", ...).
+FILE* OpenFileStream(const char* path, const char* mode);
+
+// CreateDirectoryA with default security. False when it already exists or
+// cannot be made.
+bool MakeFolder(const char* path);
+// DeleteFileA.
+bool RemoveFileAt(const char* path);
+// RemoveDirectoryA: fails, changing nothing, unless the folder is empty.
+bool RemoveEmptyFolder(const char* path);
+// GetCurrentDirectoryA with a limit of `capacity` bytes, without a trailing
+// separator (except for a root).
+bool ReadCurrentFolder(char* out, size_t capacity);
+
+// Forces what was written to `stream` onto the disk (after fflush).
+bool FlushStreamToDisk(FILE* stream);
+// Moves `from` onto `to`, replacing `to` in one step: a reader sees either
+// the old file whole or the new one whole.
+bool ReplaceFileAtomically(const char* from, const char* to);
+
+// True when a file (not a folder) can be found at the path.
+bool FileExists(const char* path);
+
+// Reads a whole file into a block from malloc; the caller frees it. False
+// when the file cannot be opened, its length taken, the block allocated or
+// every byte read.
+bool ReadWholeFile(const char* path, unsigned char** bytes, size_t* length);
+
+// The path as the host file system spells it: on Windows the path itself;
+// elsewhere each existing component replaced by the name found on disk
+// (the exact name when present, else the first case-blind match in byte
+// order), and '\' turned into '/'. Components that do not exist are kept
+// as given.
+std::string HostPath(const char* path);

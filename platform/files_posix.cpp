@@ -1,0 +1,138 @@
+// POSIX file system: real files, with each path component matched without
+// regard to ASCII case and '\' taken as a separator, so that names recorded
+// on Windows find their files on a case-sensitive disk.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "app/text.h"
+#include "platform/files.h"
+
+namespace {
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+bool Exists(const std::string& path) {
+  struct stat info;
+  return lstat(path.c_str(), &info) == 0;
+}
+
+std::string Join(const std::string& folder, const std::string& name) {
+  if (folder.empty()) return name;
+  if (folder.back() == '/') return folder + name;
+  return folder + "/" + name;
+}
+
+// The name in `folder` that stands for `component`: the exact name when it
+// exists, else the smallest case-blind match in byte order, else nothing.
+bool FindComponent(const std::string& folder, const std::string& component, std::string* found) {
+  if (Exists(Join(folder, component))) {
+    *found = component;
+    return true;
+  }
+  DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+  if (!dir) return false;
+  bool any = false;
+  while (struct dirent* entry = readdir(dir)) {
+    if (!EqualsNoCase(entry->d_name, component.c_str())) continue;
+    if (!any || strcmp(entry->d_name, found->c_str()) < 0) *found = entry->d_name;
+    any = true;
+  }
+  closedir(dir);
+  return any;
+}
+
+}  // namespace
+
+std::string HostPath(const char* path) {
+  std::string resolved;
+  const char* p = path;
+  if (IsSeparator(*p)) resolved = "/";
+  while (IsSeparator(*p)) ++p;
+  // Below a component that does not exist nothing can exist either, so
+  // the rest is kept as given.
+  bool matching = true;
+  bool trailingSeparator = false;
+  while (*p) {
+    const char* end = p;
+    while (*end && !IsSeparator(*end)) ++end;
+    std::string component(p, end);
+    std::string name = component;
+    if (matching && component != "." && component != "..") {
+      std::string found;
+      if (FindComponent(resolved, component, &found)) {
+        name = found;
+      } else {
+        matching = false;
+      }
+    }
+    resolved = Join(resolved, name);
+    p = end;
+    trailingSeparator = IsSeparator(*p);
+    while (IsSeparator(*p)) ++p;
+  }
+  if (trailingSeparator) resolved += '/';
+  return resolved;
+}
+
+FILE* OpenFileStream(const char* path, const char* mode) {
+  std::string host = HostPath(path);
+  if (host.empty() || host.back() == '/') return nullptr;
+  struct stat info;
+  if (stat(host.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return nullptr;
+  return fopen(host.c_str(), mode);
+}
+
+bool MakeFolder(const char* path) {
+  std::string host = HostPath(path);
+  while (host.size() > 1 && host.back() == '/') host.pop_back();
+  return mkdir(host.c_str(), 0777) == 0;
+}
+
+bool RemoveFileAt(const char* path) {
+  std::string host = HostPath(path);
+  struct stat info;
+  if (lstat(host.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) return false;
+  return unlink(host.c_str()) == 0;
+}
+
+bool RemoveEmptyFolder(const char* path) {
+  std::string host = HostPath(path);
+  while (host.size() > 1 && host.back() == '/') host.pop_back();
+  return rmdir(host.c_str()) == 0;
+}
+
+bool ReadCurrentFolder(char* out, size_t capacity) {
+  return getcwd(out, capacity) != nullptr;
+}
+
+bool FlushStreamToDisk(FILE* stream) {
+  if (fflush(stream) != 0) return false;
+  return fsync(fileno(stream)) == 0;
+}
+
+bool ReplaceFileAtomically(const char* from, const char* to) {
+  std::string source = HostPath(from);
+  std::string target = HostPath(to);
+  if (rename(source.c_str(), target.c_str()) != 0) return false;
+  // Make the new directory entry itself durable.
+  std::string folder = target.substr(0, target.find_last_of('/') + 1);
+  int fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
+  if (fd >= 0) {
+    fsync(fd);
+    close(fd);
+  }
+  return true;
+}
+
+bool FileExists(const char* path) {
+  std::string host = HostPath(path);
+  struct stat info;
+  return stat(host.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}

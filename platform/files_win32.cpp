@@ -1,0 +1,39 @@
+// Win32 file system: the paths go to the system as they are; NTFS and FAT
+// already match names without regard to case.
+#include <windows.h>
+#include <direct.h>
+#include <io.h>
+
+#include <cstdio>
+#include <string>
+
+#include "platform/files.h"
+
+std::string HostPath(const char* path) { return path; }
+
+FILE* OpenFileStream(const char* path, const char* mode) { return fopen(path, mode); }
+
+bool MakeFolder(const char* path) { return CreateDirectoryA(path, nullptr) != 0; }
+
+bool RemoveFileAt(const char* path) { return DeleteFileA(path) != 0; }
+
+bool RemoveEmptyFolder(const char* path) { return RemoveDirectoryA(path) != 0; }
+
+bool ReadCurrentFolder(char* out, size_t capacity) {
+  DWORD length = GetCurrentDirectoryA(static_cast<DWORD>(capacity), out);
+  return length > 0 && length < capacity;
+}
+
+bool FlushStreamToDisk(FILE* stream) {
+  if (fflush(stream) != 0) return false;
+  return _commit(_fileno(stream)) == 0;
+}
+
+bool ReplaceFileAtomically(const char* from, const char* to) {
+  return MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}
+
+bool FileExists(const char* path) {
+  DWORD attributes = GetFileAttributesA(path);
+  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}

@@ -1,0 +1,12 @@
+#include <algorithm>
+
+#include "app/text.h"
+#include "platform/name_list.h"
+
+void InsertSortedName(std::vector<std::string>* names, const char* text) {
+  auto position = std::upper_bound(names->begin(), names->end(), text,
+                                   [](const char* a, const std::string& b) {
+                                     return CompareNoCase(a, b.c_str()) < 0;
+                                   });
+  names->insert(position, text);
+}

@@ -1,0 +1,11 @@
+#include "platform/prompts.h"
+
+namespace {
+PromptHandlers installed = {};
+}
+
+void InstallPromptHandlers(const PromptHandlers* handlers) {
+  installed = handlers ? *handlers : PromptHandlers{};
+}
+
+const PromptHandlers& CurrentPromptHandlers() { return installed; }

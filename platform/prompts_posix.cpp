@@ -1,0 +1,11 @@
+#include "platform/prompts.h"
+
+bool AskYesNo(WindowHandle, const char* text, const char* caption) {
+  const PromptHandlers& handlers = CurrentPromptHandlers();
+  return handlers.yesNo ? handlers.yesNo(handlers.context, text, caption) : false;
+}
+
+void ShowMessage(WindowHandle, const char* text, const char* caption) {
+  const PromptHandlers& handlers = CurrentPromptHandlers();
+  if (handlers.message) handlers.message(handlers.context, text, caption);
+}

@@ -1,0 +1,18 @@
+#include <windows.h>
+
+#include "platform/prompts.h"
+
+bool AskYesNo(WindowHandle owner, const char* text, const char* caption) {
+  const PromptHandlers& handlers = CurrentPromptHandlers();
+  if (handlers.yesNo) return handlers.yesNo(handlers.context, text, caption);
+  return MessageBoxA(static_cast<HWND>(owner), text, caption, MB_YESNO) == IDYES;
+}
+
+void ShowMessage(WindowHandle owner, const char* text, const char* caption) {
+  const PromptHandlers& handlers = CurrentPromptHandlers();
+  if (handlers.message) {
+    handlers.message(handlers.context, text, caption);
+    return;
+  }
+  MessageBoxA(static_cast<HWND>(owner), text, caption, MB_OK);
+}

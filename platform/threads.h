@@ -1,0 +1,11 @@
+// The one worker thread of a background job.
+#pragma once
+
+typedef void (*ThreadEntry)(void* argument);
+
+// Starts a detached thread running entry(argument) (_beginthread with the
+// default stack size on Windows). False when no thread could be started.
+bool StartWorkerThread(ThreadEntry entry, void* argument);
+
+// Sleeps the calling thread for about the given time.
+void SleepMilliseconds(unsigned milliseconds);

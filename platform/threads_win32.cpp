@@ -1,0 +1,11 @@
+#include <windows.h>
+#include <process.h>
+
+#include "platform/threads.h"
+
+bool StartWorkerThread(ThreadEntry entry, void* argument) {
+  // _beginthread's thread ends with _endthread when entry returns.
+  return _beginthread(entry, 0, argument) != static_cast<uintptr_t>(-1);
+}
+
+void SleepMilliseconds(unsigned milliseconds) { Sleep(milliseconds); }

@@ -1,0 +1,141 @@
+// Adding, selecting, renaming, forgetting and recording files: the in-memory
+// side of the registry. Arrays grow by 32 slots and never shrink.
+#include "registry/mod_registry.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "app/text.h"
+
+namespace {
+
+const int32_t kGrowth = 32;
+
+char* DuplicateText(const char* text) {
+  size_t length = strlen(text);
+  char* copy = static_cast<char*>(malloc(length + 1));
+  if (copy) memcpy(copy, text, length + 1);
+  return copy;
+}
+
+void ReleaseRecord(ModRecord& record) {
+  for (int32_t i = 0; i < record.fileCount; ++i) free(record.files[i]);
+  free(record.files);
+  free(record.name);
+  record = ModRecord{};
+}
+
+bool ListsNameNoCase(const ModRecord& record, const char* name) {
+  for (int32_t i = 0; i < record.fileCount; ++i) {
+    if (EqualsNoCase(record.files[i], name)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+ModRecord* ModRegistry::Current() {
+  if (current < 0 || current >= count) return nullptr;
+  return &items[current];
+}
+
+void ModRegistry::Clear() {
+  for (int32_t i = 0; i < count; ++i) ReleaseRecord(items[i]);
+  free(items);
+  items = nullptr;
+  count = 0;
+  capacity = 0;
+  current = -1;
+}
+
+bool ModRegistry::ReserveExactly(int32_t slots) {
+  if (slots <= capacity) return true;
+  void* grown = realloc(items, sizeof(ModRecord) * static_cast<size_t>(slots));
+  if (!grown) return false;
+  items = static_cast<ModRecord*>(grown);
+  capacity = slots;
+  return true;
+}
+
+bool ModRegistry::AddMod(const char* name) {
+  for (int32_t i = 0; i < count; ++i) {
+    if (EqualsNoCase(items[i].name, name)) return false;
+  }
+  char* copy = DuplicateText(name);
+  if (!copy) return false;
+  if (count == capacity && !ReserveExactly(count + kGrowth)) {
+    free(copy);
+    return false;
+  }
+  items[count] = ModRecord{copy, nullptr, 0, 0, 0};
+  current = count;
+  ++count;
+  return true;
+}
+
+bool ModRegistry::AdoptEntry(char* name, char** files, int32_t fileCount, uint32_t totalSize) {
+  if (count == capacity && !ReserveExactly(count + kGrowth)) return false;
+  items[count] = ModRecord{name, files, fileCount, fileCount, totalSize};
+  ++count;
+  return true;
+}
+
+bool ModRegistry::SelectMod(const char* name) {
+  for (int32_t i = 0; i < count; ++i) {
+    if (strcmp(items[i].name, name) == 0) {
+      current = i;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool ModRegistry::RenameCurrent(const char* newName) {
+  if (!Current()) return false;
+  for (int32_t i = 0; i < count; ++i) {
+    if (i != current && EqualsNoCase(items[i].name, newName)) return false;
+  }
+  char* copy = DuplicateText(newName);
+  if (!copy) return false;
+  free(items[current].name);
+  items[current].name = copy;
+  return true;
+}
+
+bool ModRegistry::ForgetCurrent() {
+  if (!Current()) return false;
+  ReleaseRecord(items[current]);
+  --count;
+  if (current < count) items[current] = items[count];
+  items[count] = ModRecord{};
+  current = -1;
+  return true;
+}
+
+bool ModRegistry::AddFileToCurrent(const char* fileName) {
+  ModRecord* record = Current();
+  if (!record) return false;
+  if (!IsAssetName(fileName)) return false;
+  int prefix = DataFilesPrefixLength(fileName);
+  if (LeadsOutsideDataFiles(fileName + prefix)) return false;
+  if (ListsNameNoCase(*record, fileName)) return false;
+  for (int32_t i = 0; i < count; ++i) {
+    if (i != current && IsMasterName(items[i].name) && ListsNameNoCase(items[i], fileName)) {
+      return false;
+    }
+  }
+  if (record->fileCount == record->fileCapacity) {
+    int32_t slots = record->fileCount + kGrowth;
+    void* grown = realloc(record->files, sizeof(char*) * static_cast<size_t>(slots));
+    if (!grown) return false;
+    record->files = static_cast<char**>(grown);
+    record->fileCapacity = slots;
+  }
+  char* stored = DuplicateText(fileName + prefix);
+  if (!stored) return false;
+  for (char* p = stored; *p; ++p) {
+    if (*p == '/') *p = '\\';
+  }
+  record->files[record->fileCount++] = stored;
+  return true;
+}

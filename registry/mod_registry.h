@@ -1,0 +1,55 @@
+// The record of every mod: its name, the files under the Data Files folder
+// that belong to it and its total size. Master entries ("Morrowind",
+// "Tribunal", "Bloodmoon") record the base game's shared files so that no
+// other mod records or removes them.
+#pragma once
+
+#include <cstdint>
+
+struct ModRecord {
+  char* name;
+  char** files;
+  int32_t fileCount;
+  int32_t fileCapacity;
+  uint32_t totalSize;
+};
+
+struct ModRegistry {
+  ModRecord* items = nullptr;
+  int32_t count = 0;
+  int32_t capacity = 0;
+  int32_t current = -1;
+
+  ModRegistry() = default;
+  ModRegistry(const ModRegistry&) = delete;
+  ModRegistry& operator=(const ModRegistry&) = delete;
+  ~ModRegistry() { Clear(); }
+
+  void Clear();
+  bool AddMod(const char* name);
+  bool SelectMod(const char* name);
+  bool RenameCurrent(const char* newName);
+  bool ForgetCurrent();
+  bool RemoveCurrent(const char* dataFolder);
+  bool AddFileToCurrent(const char* fileName);
+  // Extracted bytes of the current mod's last file go to their place under
+  // the Data Files folder, asking Keep or Replace when a different file is
+  // already there.
+  void PlaceFile(const char* dataFolder, const void* content, uint32_t length);
+
+  static bool IsAssetName(const char* name);
+  static int DataFilesPrefixLength(const char* name);
+
+  // The current entry, or null when no mod is current.
+  ModRecord* Current();
+
+  // Used by the settings loader, which builds entries from stored bytes:
+  // appends an entry that takes ownership of `name` and the `files` array.
+  bool AdoptEntry(char* name, char** files, int32_t fileCount, uint32_t totalSize);
+  // Sizes the entry array for exactly `slots` entries ahead of loading.
+  bool ReserveExactly(int32_t slots);
+};
+
+// True when the name, read as a path below the Data Files folder, could
+// reach outside it: a leading separator, a drive, or a '..' component.
+bool LeadsOutsideDataFiles(const char* name);

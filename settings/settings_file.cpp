@@ -1,0 +1,123 @@
+// Reading and writing "Kelva.cfg" as a whole.
+#include "settings/settings_file.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "app/app_state.h"
+#include "app/text.h"
+#include "platform/files.h"
+#include "settings/byte_reader.h"
+
+namespace {
+
+const char kFileName[] = "Kelva.cfg";
+// Same length as the file's own name, so it fits wherever that fits.
+const char kTemporaryName[] = "Kelva.new";
+
+bool PathInSettingsFolder(const char* name, char* out, size_t capacity) {
+  size_t folder = strlen(app.settingsFolder);
+  size_t length = folder + strlen(name);
+  if (length + 1 > capacity || length > 255) return false;
+  memcpy(out, app.settingsFolder, folder);
+  strcpy(out + folder, name);
+  return true;
+}
+
+// A stored folder: at most 255 bytes fit the 256-byte field. A longer one
+// is passed over whole and leaves the field empty.
+bool ReadFolder(ByteReader& reader, char* field) {
+  size_t length;
+  if (!reader.ReadLength(&length)) return false;
+  if (length > 255) {
+    field[0] = '\0';
+    return reader.Skip(length);
+  }
+  reader.ReadBytes(field, length);
+  field[length] = '\0';
+  return true;
+}
+
+void PutFolder(std::string* out, const char* folder) {
+  uint32_t length = static_cast<uint32_t>(strlen(folder));
+  char b[4] = {static_cast<char>(length), static_cast<char>(length >> 8), static_cast<char>(length >> 16),
+               static_cast<char>(length >> 24)};
+  out->append(b, 4);
+  out->append(folder, length);
+}
+
+uint32_t LittleEndian(const unsigned char* b) {
+  return static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 | static_cast<uint32_t>(b[2]) << 16 |
+         static_cast<uint32_t>(b[3]) << 24;
+}
+
+}  // namespace
+
+bool SettingsFilePath(char* out, size_t capacity) { return PathInSettingsFolder(kFileName, out, capacity); }
+
+uint32_t ParseSettings(const unsigned char* bytes, size_t length, NameList* list) {
+  app.registry.Clear();
+  if (length < sizeof(SettingsHeader) || memcmp(bytes, "KLVA", 4) != 0) {
+    app.header = DefaultSettingsHeader();
+    return 0;
+  }
+  memcpy(&app.header, bytes, sizeof(SettingsHeader));
+  uint32_t version = LittleEndian(bytes + 4);
+  ByteReader reader(bytes + sizeof(SettingsHeader), length - sizeof(SettingsHeader));
+  bool intact = true;
+  if (version == 0x10000) {
+    app.header.promptOnRemove = 1;
+  } else if (version > 0x10000) {
+    intact = ReadFolder(reader, app.gameFolder);
+    if (intact && version >= 0x12000) intact = ReadFolder(reader, app.zipFolder);
+  }
+  app.header.version = kSettingsVersion;
+  if (intact) LoadRegistry(app.registry, reader.data + reader.position, reader.Remaining());
+  if (list) {
+    for (int32_t i = 0; i < app.registry.count; ++i) {
+      if (!IsListedMasterNameExact(app.registry.items[i].name)) ListAddString(list, app.registry.items[i].name);
+    }
+  }
+  return version;
+}
+
+uint32_t LoadSettings(NameList* list) {
+  char path[256];
+  unsigned char* bytes = nullptr;
+  size_t length = 0;
+  if (!SettingsFilePath(path, sizeof path) || !ReadWholeFile(path, &bytes, &length)) {
+    app.registry.Clear();
+    app.header = DefaultSettingsHeader();
+    return 0;
+  }
+  uint32_t version = ParseSettings(bytes, length, list);
+  free(bytes);
+  return version;
+}
+
+void SerializeSettings(std::string* out) {
+  out->clear();
+  out->append(reinterpret_cast<const char*>(&app.header), sizeof(SettingsHeader));
+  PutFolder(out, app.gameFolder);
+  PutFolder(out, app.zipFolder);
+  SaveRegistry(app.registry, out);
+}
+
+bool SaveSettings() {
+  char path[256], temporary[256];
+  if (!SettingsFilePath(path, sizeof path) || !PathInSettingsFolder(kTemporaryName, temporary, sizeof temporary)) {
+    return false;
+  }
+  std::string bytes;
+  SerializeSettings(&bytes);
+  FILE* file = OpenFileStream(temporary, "wb");
+  if (!file) return false;
+  bool written = fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  written = FlushStreamToDisk(file) && written;
+  written = fclose(file) == 0 && written;
+  if (!written || !ReplaceFileAtomically(temporary, path)) {
+    RemoveFileAt(temporary);
+    return false;
+  }
+  return true;
+}

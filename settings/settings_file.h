@@ -1,0 +1,45 @@
+// "Kelva.cfg": the header, the game and zip folders and the whole registry,
+// read once at start-up and written whole after every change.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "platform/name_list.h"
+#include "registry/mod_registry.h"
+
+// Reads the settings file of app.settingsFolder into app.header,
+// app.gameFolder, app.zipFolder and app.registry, and adds every entry not
+// named exactly "Morrowind", "Tribunal" or "Bloodmoon" to the list. Returns
+// the version found, or 0 when there was no usable file. A damaged file
+// keeps what was read completely before the damage; the file itself is not
+// touched.
+uint32_t LoadSettings(NameList* list);
+
+// Writes the whole file: the new content goes to a temporary file in the
+// settings folder, is flushed to the disk and then replaces "Kelva.cfg" in
+// one step. False, with the previous file exactly as it was, on any failure.
+bool SaveSettings();
+
+// The path of "Kelva.cfg" in the settings folder; false when it would not
+// fit in 255 bytes.
+bool SettingsFilePath(char* out, size_t capacity);
+
+// The serialised registry: the entry count and the entry records.
+void SaveRegistry(const ModRegistry& registry, std::string* out);
+bool SaveRegistry(const ModRegistry& registry, FILE* stream);
+
+// Replaces the registry's content with the records in bytes[0, length).
+// Reads nothing beyond `length`; stops at the first record that is not
+// there whole, keeping the ones before it. Returns true when the data held
+// every record it announced.
+bool LoadRegistry(ModRegistry& registry, const unsigned char* bytes, size_t length);
+bool LoadRegistry(ModRegistry& registry, FILE* stream);
+
+// Builds the file's bytes from the current state (the save without the
+// writing). Exposed for tests and benchmarks.
+void SerializeSettings(std::string* out);
+// Parses a file's bytes into the state as LoadSettings does.
+uint32_t ParseSettings(const unsigned char* bytes, size_t length, NameList* list);

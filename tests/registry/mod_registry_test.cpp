@@ -1,0 +1,162 @@
+#include "registry/mod_registry.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> FilesOf(const ModRegistry& registry, int index) {
+  std::vector<std::string> files;
+  for (int32_t i = 0; i < registry.items[index].fileCount; ++i) files.push_back(registry.items[index].files[i]);
+  return files;
+}
+
+std::vector<std::string> Names(const ModRegistry& registry) {
+  std::vector<std::string> names;
+  for (int32_t i = 0; i < registry.count; ++i) names.push_back(registry.items[i].name);
+  return names;
+}
+
+TEST(ModRegistry, StartsEmptyAndAddsMods) {
+  ModRegistry registry;
+  EXPECT_EQ(registry.count, 0);
+  EXPECT_EQ(registry.capacity, 0);
+  EXPECT_EQ(registry.current, -1);
+  EXPECT_EQ(registry.items, nullptr);
+
+  ASSERT_TRUE(registry.AddMod("Morrowind"));
+  EXPECT_EQ(registry.current, 0);
+  EXPECT_EQ(registry.capacity, 32);
+  EXPECT_EQ(registry.items[0].totalSize, 0u);
+  EXPECT_EQ(registry.items[0].fileCount, 0);
+
+  EXPECT_FALSE(registry.AddMod("morrowind"));
+  EXPECT_FALSE(registry.SelectMod("morrowind"));
+  EXPECT_EQ(registry.current, 0);
+  ASSERT_TRUE(registry.AddMod("Other"));
+  EXPECT_EQ(registry.current, 1);
+  EXPECT_TRUE(registry.SelectMod("Morrowind"));
+  EXPECT_EQ(registry.current, 0);
+}
+
+TEST(ModRegistry, ArraysGrowBy32Slots) {
+  ModRegistry registry;
+  for (int i = 0; i < 33; ++i) ASSERT_TRUE(registry.AddMod(("mod " + std::to_string(i)).c_str()));
+  EXPECT_EQ(registry.capacity, 64);
+  for (int i = 0; i < 33; ++i) ASSERT_TRUE(registry.AddFileToCurrent(("Meshes\\m" + std::to_string(i) + ".nif").c_str()));
+  EXPECT_EQ(registry.Current()->fileCapacity, 64);
+  EXPECT_EQ(registry.Current()->fileCount, 33);
+}
+
+TEST(ModRegistry, RenameRules) {
+  ModRegistry registry;
+  ASSERT_TRUE(registry.AddMod("Bar"));
+  ASSERT_TRUE(registry.AddMod("Foo"));
+  EXPECT_TRUE(registry.RenameCurrent("FOO"));
+  EXPECT_STREQ(registry.items[1].name, "FOO");
+  EXPECT_EQ(registry.current, 1);
+  EXPECT_FALSE(registry.RenameCurrent("bar"));
+  EXPECT_FALSE(registry.RenameCurrent("BAR"));
+  EXPECT_STREQ(registry.items[1].name, "FOO");
+  registry.current = -1;
+  EXPECT_FALSE(registry.RenameCurrent("New"));
+}
+
+TEST(ModRegistry, ForgetMovesTheLastEntryIntoTheSlot) {
+  ModRegistry registry;
+  for (const char* name : {"A", "B", "C"}) ASSERT_TRUE(registry.AddMod(name));
+  ASSERT_TRUE(registry.SelectMod("A"));
+  ASSERT_TRUE(registry.ForgetCurrent());
+  EXPECT_EQ(Names(registry), (std::vector<std::string>{"C", "B"}));
+  EXPECT_EQ(registry.current, -1);
+  EXPECT_FALSE(registry.ForgetCurrent());
+  ASSERT_TRUE(registry.SelectMod("B"));
+  ASSERT_TRUE(registry.ForgetCurrent());
+  EXPECT_EQ(Names(registry), (std::vector<std::string>{"C"}));
+  EXPECT_EQ(registry.capacity, 32);
+}
+
+TEST(ModRegistry, IsAssetName) {
+  struct Case {
+    const char* name;
+    bool asset;
+  } cases[] = {
+      {"a.kf", false},   {"ab.kf", true},     {"X.NIF", true},       {"abnif", true},   {"Meshes/", false},
+      {"readme.txt", false}, {"s.WAV", true}, {"m.Mp3", true},       {"t.tga", true},   {"b.BMP", true},
+      {"d.dds", true},   {"p.esp", true},     {"m.esm", true},       {"nif", false},    {"", false},
+      {"x.kfz", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ModRegistry::IsAssetName(c.name), c.asset) << c.name;
+}
+
+TEST(ModRegistry, StoredFormOfArchiveNames) {
+  struct Case {
+    const char* given;
+    const char* stored;
+  } cases[] = {
+      {"Data Files/Meshes/x/a.nif", "Meshes\\x\\a.nif"},
+      {"data files\\Sound\\b.wav", "Sound\\b.wav"},
+      {"Data Filesx.esp", ".esp"},
+      {"Meshes/y/b.nif", "Meshes\\y\\b.nif"},
+      {"plain.esp", "plain.esp"},
+  };
+  for (const Case& c : cases) {
+    ModRegistry registry;
+    ASSERT_TRUE(registry.AddMod("Mod"));
+    ASSERT_TRUE(registry.AddFileToCurrent(c.given)) << c.given;
+    EXPECT_STREQ(registry.items[0].files[0], c.stored);
+  }
+  EXPECT_EQ(ModRegistry::DataFilesPrefixLength("Data Files"), 0);
+  EXPECT_EQ(ModRegistry::DataFilesPrefixLength("DATA FILES\\"), 11);
+}
+
+TEST(ModRegistry, RefusesNamesLeadingOutsideDataFiles) {
+  for (const char* name : {"Sound\\..\\..\\x.wav", "\\x.wav", "/x.wav", "C:x.wav", "..\\x.wav", "../x.wav",
+                           "Data Files/../x.esp", "Data Files\\C:\\x.esp", "Meshes\\..", "a/../../b.nif"}) {
+    ModRegistry registry;
+    ASSERT_TRUE(registry.AddMod("Mod"));
+    EXPECT_FALSE(registry.AddFileToCurrent(name)) << name;
+  }
+  for (const char* name : {"Sound\\a..b.wav", "..a.wav", "Meshes\\...\\x.nif"}) {
+    ModRegistry registry;
+    ASSERT_TRUE(registry.AddMod("Mod"));
+    EXPECT_TRUE(registry.AddFileToCurrent(name)) << name;
+  }
+}
+
+TEST(ModRegistry, DuplicatesWithinTheModCompareAsGiven) {
+  ModRegistry registry;
+  ASSERT_TRUE(registry.AddMod("Mod"));
+  EXPECT_TRUE(registry.AddFileToCurrent("Meshes\\a.nif"));
+  EXPECT_FALSE(registry.AddFileToCurrent("meshes\\A.NIF"));
+  EXPECT_TRUE(registry.AddFileToCurrent("Meshes/a.nif"));
+  EXPECT_EQ(FilesOf(registry, 0), (std::vector<std::string>{"Meshes\\a.nif", "Meshes\\a.nif"}));
+
+  ModRegistry other;
+  ASSERT_TRUE(other.AddMod("Mod"));
+  EXPECT_TRUE(other.AddFileToCurrent("Meshes/a.nif"));
+  EXPECT_FALSE(other.AddFileToCurrent("Meshes\\a.nif"));
+}
+
+TEST(ModRegistry, MasterEntriesProtectTheirFiles) {
+  ModRegistry registry;
+  ASSERT_TRUE(registry.AddMod("MORROWIND"));
+  ASSERT_TRUE(registry.AddFileToCurrent("Sound\\Fx\\a.wav"));
+  ASSERT_TRUE(registry.AddMod("Mod"));
+  EXPECT_FALSE(registry.AddFileToCurrent("Sound\\Fx\\a.wav"));
+  EXPECT_FALSE(registry.AddFileToCurrent("sound\\fx\\A.WAV"));
+  EXPECT_TRUE(registry.AddFileToCurrent("Sound/Fx/a.wav"));
+
+  // The entry being filled is exempt from its own master test.
+  ASSERT_TRUE(registry.AddMod("Tribunal"));
+  EXPECT_FALSE(registry.AddFileToCurrent("Sound\\Fx\\a.wav"));
+  EXPECT_TRUE(registry.AddFileToCurrent("Sound\\Fx\\b.wav"));
+  EXPECT_FALSE(registry.AddFileToCurrent("Sound\\Fx\\b.wav"));
+
+  ModRegistry none;
+  EXPECT_FALSE(none.AddFileToCurrent("Meshes\\a.nif"));
+}
+
+}  // namespace
