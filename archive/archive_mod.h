@@ -1,0 +1,9 @@
+// Packing a recorded mod's files into a new .zip archive.
+#pragma once
+
+// Selects the mod named exactly `modName` and runs the archive job. False
+// when no mod has that name. `archiveWritten`, when given, receives whether
+// the archive was written whole and moved onto `archivePath`; on a failure
+// nothing is left at `archivePath` that was not there before.
+bool ArchiveMod(const char* archivePath, const char* modName, bool* archiveWritten);
+void ArchiveModWorker(void* archivePath);

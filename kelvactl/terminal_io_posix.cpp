@@ -1,0 +1,5 @@
+#include <unistd.h>
+
+#include "kelvactl/terminal_io.h"
+
+bool IsTerminal(FILE* stream) { return isatty(fileno(stream)) != 0; }
