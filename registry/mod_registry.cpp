@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "app/text.h"
+#include "registry/file_name_index.h"
 
 namespace {
 
@@ -25,14 +26,62 @@ void ReleaseRecord(ModRecord& record) {
   record = ModRecord{};
 }
 
-bool ListsNameNoCase(const ModRecord& record, const char* name) {
-  for (int32_t i = 0; i < record.fileCount; ++i) {
-    if (EqualsNoCase(record.files[i], name)) return true;
-  }
-  return false;
+struct HolderTest {
+  const ModRegistry* registry;
+};
+
+bool IsCurrentEntry(void* context, int32_t entry) {
+  return entry == static_cast<HolderTest*>(context)->registry->current;
+}
+
+bool IsOtherEntry(void* context, int32_t entry) {
+  return entry != static_cast<HolderTest*>(context)->registry->current;
+}
+
+bool IsOtherMasterEntry(void* context, int32_t entry) {
+  const ModRegistry* registry = static_cast<HolderTest*>(context)->registry;
+  return entry != registry->current && IsMasterName(registry->items[entry].name);
 }
 
 }  // namespace
+
+ModRegistry::~ModRegistry() {
+  Clear();
+  DestroyFileNameIndex(index);
+}
+
+FileNameIndex* ModRegistry::Index() {
+  if (!index) index = CreateFileNameIndex();
+  return index;
+}
+
+bool ModRegistry::ListedByAnotherEntry(const char* name) const {
+  HolderTest test{this};
+  return IndexAnyHolder(index, name, IsOtherEntry, &test);
+}
+
+void ModRegistry::DropCurrentEntry() {
+  ModRecord& record = items[current];
+  for (int32_t i = 0; i < record.fileCount; ++i) IndexRemoveName(Index(), record.files[i], current);
+  ReleaseRecord(record);
+  --count;
+  if (current < count) {
+    items[current] = items[count];
+    for (int32_t i = 0; i < items[current].fileCount; ++i) {
+      IndexMoveName(Index(), items[current].files[i], count, current);
+    }
+  }
+  items[count] = ModRecord{};
+  current = -1;
+}
+
+void ModRegistry::TakeBackLastFile() {
+  ModRecord* record = Current();
+  if (!record || record->fileCount == 0) return;
+  char* last = record->files[--record->fileCount];
+  IndexRemoveName(Index(), last, current);
+  free(last);
+}
 
 ModRecord* ModRegistry::Current() {
   if (current < 0 || current >= count) return nullptr;
@@ -42,6 +91,7 @@ ModRecord* ModRegistry::Current() {
 void ModRegistry::Clear() {
   for (int32_t i = 0; i < count; ++i) ReleaseRecord(items[i]);
   free(items);
+  ClearFileNameIndex(index);
   items = nullptr;
   count = 0;
   capacity = 0;
@@ -76,6 +126,7 @@ bool ModRegistry::AddMod(const char* name) {
 bool ModRegistry::AdoptEntry(char* name, char** files, int32_t fileCount, uint32_t totalSize) {
   if (count == capacity && !ReserveExactly(count + kGrowth)) return false;
   items[count] = ModRecord{name, files, fileCount, fileCount, totalSize};
+  for (int32_t i = 0; i < fileCount; ++i) IndexAddName(Index(), files[i], count);
   ++count;
   return true;
 }
@@ -104,11 +155,7 @@ bool ModRegistry::RenameCurrent(const char* newName) {
 
 bool ModRegistry::ForgetCurrent() {
   if (!Current()) return false;
-  ReleaseRecord(items[current]);
-  --count;
-  if (current < count) items[current] = items[count];
-  items[count] = ModRecord{};
-  current = -1;
+  DropCurrentEntry();
   return true;
 }
 
@@ -118,12 +165,11 @@ bool ModRegistry::AddFileToCurrent(const char* fileName) {
   if (!IsAssetName(fileName)) return false;
   int prefix = DataFilesPrefixLength(fileName);
   if (LeadsOutsideDataFiles(fileName + prefix)) return false;
-  if (ListsNameNoCase(*record, fileName)) return false;
-  for (int32_t i = 0; i < count; ++i) {
-    if (i != current && IsMasterName(items[i].name) && ListsNameNoCase(items[i], fileName)) {
-      return false;
-    }
-  }
+  // Both tests compare the name as given with the stored names, ignoring
+  // case: the current entry's own, then every other master entry's.
+  HolderTest test{this};
+  if (IndexAnyHolder(index, fileName, IsCurrentEntry, &test)) return false;
+  if (IndexAnyHolder(index, fileName, IsOtherMasterEntry, &test)) return false;
   if (record->fileCount == record->fileCapacity) {
     int32_t slots = record->fileCount + kGrowth;
     void* grown = realloc(record->files, sizeof(char*) * static_cast<size_t>(slots));
@@ -137,5 +183,6 @@ bool ModRegistry::AddFileToCurrent(const char* fileName) {
     if (*p == '/') *p = '\\';
   }
   record->files[record->fileCount++] = stored;
+  IndexAddName(Index(), stored, current);
   return true;
 }

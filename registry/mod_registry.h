@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+struct FileNameIndex;
+
 struct ModRecord {
   char* name;
   char** files;
@@ -19,11 +21,15 @@ struct ModRegistry {
   int32_t count = 0;
   int32_t capacity = 0;
   int32_t current = -1;
+  // Mirrors the entries' file names, case-folded, so that the tests for a
+  // name listed elsewhere need no scan of every entry. Kept by the
+  // operations below; nothing outside the registry changes `files`.
+  FileNameIndex* index = nullptr;
 
   ModRegistry() = default;
   ModRegistry(const ModRegistry&) = delete;
   ModRegistry& operator=(const ModRegistry&) = delete;
-  ~ModRegistry() { Clear(); }
+  ~ModRegistry();
 
   void Clear();
   bool AddMod(const char* name);
@@ -36,6 +42,9 @@ struct ModRegistry {
   // the Data Files folder, asking Keep or Replace when a different file is
   // already there.
   void PlaceFile(const char* dataFolder, const void* content, uint32_t length);
+  // Drops the current mod's last file name again: an install entry that
+  // could not be read in full is not recorded.
+  void TakeBackLastFile();
 
   static bool IsAssetName(const char* name);
   static int DataFilesPrefixLength(const char* name);
@@ -48,6 +57,15 @@ struct ModRegistry {
   bool AdoptEntry(char* name, char** files, int32_t fileCount, uint32_t totalSize);
   // Sizes the entry array for exactly `slots` entries ahead of loading.
   bool ReserveExactly(int32_t slots);
+
+  // True when an entry other than the current one lists `name`, ignoring
+  // case: the sharing test of a removal.
+  bool ListedByAnotherEntry(const char* name) const;
+
+ private:
+  FileNameIndex* Index();
+  // Releases the current entry and moves the last entry into its slot.
+  void DropCurrentEntry();
 };
 
 // True when the name, read as a path below the Data Files folder, could

@@ -1,0 +1,92 @@
+// Packing a recorded mod into a new .zip archive: one deflated entry per
+// readable file, named exactly as recorded. The archive is written under a
+// temporary name beside the chosen path and moved onto it only when every
+// write succeeded, so a failed archive never replaces a good one or leaves
+// a partial file that looks whole.
+#include "archive/archive_mod.h"
+
+#include <zip.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "app/app_state.h"
+#include "jobs/background_job.h"
+#include "platform/files.h"
+#include "registry/mod_registry.h"
+
+namespace {
+
+const size_t kPathCapacity = 256;
+
+// What the last archive job achieved; one job runs at a time, and done's
+// release store publishes it to the thread that started the job.
+bool lastArchiveWritten = false;
+
+// Adds one recorded file. True when it was stored or skipped as unreadable;
+// false when the archive itself failed.
+bool StoreFile(zipFile zip, const char* name) {
+  size_t folderLength = strlen(app.dataFolder);
+  size_t nameLength = strlen(name);
+  if (folderLength + nameLength >= kPathCapacity) return true;
+  char source[kPathCapacity];
+  memcpy(source, app.dataFolder, folderLength);
+  memcpy(source + folderLength, name, nameLength + 1);
+  unsigned char* bytes;
+  size_t length;
+  if (!ReadWholeFile(source, &bytes, &length)) return true;  // missing or unreadable: left out
+  // Entries are plain zip, without the 64-bit extension.
+  bool stored = length <= UINT32_MAX &&
+                zipOpenNewFileInZip(zip, name, nullptr, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                    Z_DEFAULT_COMPRESSION) == ZIP_OK;
+  if (stored) {
+    stored = zipWriteInFileInZip(zip, bytes, static_cast<unsigned>(length)) == ZIP_OK;
+    stored = zipCloseFileInZip(zip) == ZIP_OK && stored;
+  }
+  free(bytes);
+  return stored;
+}
+
+bool SyncFile(const char* path) {
+  FILE* file = OpenFileStream(path, "r+b");
+  if (!file) return false;
+  bool synced = FlushStreamToDisk(file);
+  return fclose(file) == 0 && synced;
+}
+
+bool WriteArchive(const char* archivePath) {
+  std::string temporary = std::string(archivePath) + ".kelva-tmp";
+  zipFile zip = zipOpen(HostPath(temporary.c_str()).c_str(), APPEND_STATUS_CREATE);
+  if (!zip) return false;
+  bool written = true;
+  const ModRecord* record = app.registry.Current();
+  for (int32_t i = 0; written && record && i < record->fileCount; ++i) {
+    SetPercent(app.progress, static_cast<int32_t>(static_cast<double>(i) / record->fileCount * 100.0));
+    written = StoreFile(zip, record->files[i]);
+  }
+  written = zipClose(zip, nullptr) == ZIP_OK && written;
+  written = written && SyncFile(temporary.c_str()) && ReplaceFileAtomically(temporary.c_str(), archivePath);
+  if (!written) RemoveFileAt(temporary.c_str());
+  return written;
+}
+
+}  // namespace
+
+void ArchiveModWorker(void* archivePath) {
+  lastArchiveWritten = WriteArchive(static_cast<const char*>(archivePath));
+  MarkDone(app.progress);
+}
+
+bool ArchiveMod(const char* archivePath, const char* modName, bool* archiveWritten) {
+  if (archiveWritten) *archiveWritten = false;
+  if (!app.registry.SelectMod(modName)) return false;
+  char title[128];
+  snprintf(title, sizeof title, "Archiving %s", modName[0] == '|' ? modName + 1 : modName);
+  lastArchiveWritten = false;
+  RunBackgroundJob(ArchiveModWorker, const_cast<char*>(archivePath), title);
+  if (archiveWritten) *archiveWritten = lastArchiveWritten;
+  return true;
+}
