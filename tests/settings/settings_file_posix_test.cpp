@@ -1,0 +1,66 @@
+// Save failures and name matching that only a POSIX file system can stage.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "app/app_state.h"
+#include "platform/name_list.h"
+#include "settings/settings_file.h"
+#include "support/scratch_folder.h"
+#include "support/settings_bytes.h"
+
+namespace {
+
+class SettingsFilePosix : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetAppState();
+    strcpy(app.settingsFolder, scratch.Path().c_str());
+  }
+  void TearDown() override { ResetAppState(); }
+  ScratchFolder scratch;
+};
+
+TEST_F(SettingsFilePosix, DiskFullDuringTheWriteLeavesTheOldFileAndNoTemporary) {
+  struct stat info;
+  if (stat("/dev/full", &info) != 0) GTEST_SKIP() << "no /dev/full";
+  ASSERT_TRUE(app.registry.AddMod("Old"));
+  ASSERT_TRUE(SaveSettings());
+  std::string old;
+  ASSERT_TRUE(ReadTestFile(scratch.At("Kelva.cfg"), &old));
+  ASSERT_TRUE(app.registry.AddMod("New"));
+
+  // Every write to the temporary file fails as on a full disk; this works
+  // for root too, unlike a folder without write permission.
+  ASSERT_EQ(symlink("/dev/full", scratch.At("Kelva.new").c_str()), 0);
+  EXPECT_FALSE(SaveSettings());
+  std::string now;
+  ASSERT_TRUE(ReadTestFile(scratch.At("Kelva.cfg"), &now));
+  EXPECT_EQ(now, old);
+  EXPECT_NE(lstat(scratch.At("Kelva.new").c_str(), &info), 0) << "the temporary file is removed";
+
+  EXPECT_TRUE(SaveSettings());
+  ASSERT_TRUE(ReadTestFile(scratch.At("Kelva.cfg"), &now));
+  EXPECT_NE(now, old);
+}
+
+TEST_F(SettingsFilePosix, FileNamedInOtherCaseIsReadAndReplaced) {
+  ASSERT_TRUE(WriteTestFile(scratch.At("kelva.CFG"),
+                            HeaderBytes(0x15000, 0) + Stored("") + Stored("") + Le32(1) + EntryBytes("Mod", 3, {})));
+  NameList list;
+  EXPECT_EQ(LoadSettings(&list), 0x15000u);
+  EXPECT_EQ(list.names, std::vector<std::string>{"Mod"});
+  ASSERT_TRUE(app.registry.AddMod("Second"));
+  ASSERT_TRUE(SaveSettings());
+  std::string bytes;
+  ASSERT_TRUE(ReadTestFile(scratch.At("kelva.CFG"), &bytes));
+  EXPECT_EQ(bytes, HeaderBytes(0x15000, 0) + Stored("") + Stored("") + Le32(2) + EntryBytes("Mod", 3, {}) +
+                       EntryBytes("Second", 0, {}));
+  EXPECT_FALSE(TestPathExists(scratch.At("Kelva.cfg")));
+}
+
+}  // namespace

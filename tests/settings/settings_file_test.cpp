@@ -1,0 +1,339 @@
+#include "settings/settings_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/app_state.h"
+#include "platform/name_list.h"
+#include "support/scratch_folder.h"
+#include "support/settings_bytes.h"
+
+namespace {
+
+std::vector<std::string> Names() {
+  std::vector<std::string> names;
+  for (int32_t i = 0; i < app.registry.count; ++i) names.push_back(app.registry.items[i].name);
+  return names;
+}
+
+std::vector<std::string> FilesOf(int32_t index) {
+  std::vector<std::string> files;
+  const ModRecord& record = app.registry.items[index];
+  for (int32_t i = 0; i < record.fileCount; ++i) files.push_back(record.files[i]);
+  return files;
+}
+
+std::string HeaderHeld() { return std::string(reinterpret_cast<const char*>(&app.header), sizeof app.header); }
+
+class SettingsFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetAppState();
+    strcpy(app.settingsFolder, scratch.Path().c_str());
+  }
+  void TearDown() override { ResetAppState(); }
+
+  std::string CfgPath() const { return scratch.At("Kelva.cfg"); }
+  std::string Saved() const {
+    std::string bytes;
+    EXPECT_TRUE(ReadTestFile(CfgPath(), &bytes));
+    return bytes;
+  }
+  // Writes the file and loads it as start-up does, with the folders at a
+  // start-up value the file may or may not replace.
+  uint32_t Load(const std::string& bytes, NameList* list) {
+    EXPECT_TRUE(WriteTestFile(CfgPath(), bytes));
+    strcpy(app.gameFolder, "start game\\");
+    strcpy(app.zipFolder, "start zip\\");
+    return LoadSettings(list);
+  }
+  void AddModWithFiles(const char* name, uint32_t totalSize, const std::vector<const char*>& files) {
+    ASSERT_TRUE(app.registry.AddMod(name));
+    for (const char* file : files) ASSERT_TRUE(app.registry.AddFileToCurrent(file));
+    app.registry.Current()->totalSize = totalSize;
+  }
+
+  ScratchFolder scratch;
+};
+
+TEST_F(SettingsFile, SavedBytesAreTheFileFormat) {
+  app.header.promptOnRemove = 0;
+  app.header.baseScanned = 1;
+  app.header.bloodmoonScanned = 1;
+  strcpy(app.gameFolder, "C:\\MW\\");
+  strcpy(app.zipFolder, "D:\\Z\\");
+  AddModWithFiles("Morrowind", 7, {"Sound\\Fx\\a.wav"});
+  AddModWithFiles("Tree", 0x01020304, {"Meshes\\t.nif", "t.esp"});
+  AddModWithFiles("E", 5, {});
+  ASSERT_TRUE(SaveSettings());
+
+  const std::string header = std::string("KLVA\x00\x50\x01\x00\x00\x01\x00\x01", 12) + std::string(124, '\0');
+  const std::string rest(
+      "\x06\x00\x00\x00" "C:\\MW\\"
+      "\x05\x00\x00\x00" "D:\\Z\\"
+      "\x03\x00\x00\x00"
+      "\x09\x00\x00\x00" "Morrowind" "\x07\x00\x00\x00" "\x01\x00\x00\x00"
+      "\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00"
+      "\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00"
+      "\x0e\x00\x00\x00" "Sound\\Fx\\a.wav"
+      "\x04\x00\x00\x00" "Tree" "\x04\x03\x02\x01" "\x02\x00\x00\x00"
+      "\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00"
+      "\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00"
+      "\x0c\x00\x00\x00" "Meshes\\t.nif" "\x05\x00\x00\x00" "t.esp"
+      "\x01\x00\x00\x00" "E" "\x05\x00\x00\x00" "\x00\x00\x00\x00"
+      "\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00"
+      "\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00",
+      4 + 6 + 4 + 5 + 4 + (4 + 9 + 8 + 32 + 4 + 14) + (4 + 4 + 8 + 32 + 4 + 12 + 4 + 5) + (4 + 1 + 8 + 32));
+  EXPECT_EQ(Saved(), header + rest);
+  EXPECT_FALSE(TestPathExists(scratch.At("Kelva.new")));
+
+  // The default state: an empty zip folder and an empty registry are each
+  // a single zero length.
+  ResetAppState();
+  strcpy(app.settingsFolder, scratch.Path().c_str());
+  strcpy(app.gameFolder, "G\\");
+  ASSERT_TRUE(SaveSettings());
+  EXPECT_EQ(Saved(), std::string("KLVA\x00\x50\x01\x00\x01", 9) + std::string(127, '\0') +
+                         std::string("\x02\x00\x00\x00" "G\\" "\x00\x00\x00\x00" "\x00\x00\x00\x00", 14));
+}
+
+TEST_F(SettingsFile, NoFileGivesTheDefaultHeaderAndWritesNothing) {
+  app.header.promptOnRemove = 0;
+  AddModWithFiles("Left over", 1, {});
+  NameList list;
+  EXPECT_EQ(Load("", &list), 0u) << "an empty file is no usable file";
+  ASSERT_EQ(remove(CfgPath().c_str()), 0);
+
+  EXPECT_EQ(LoadSettings(&list), 0u);
+  EXPECT_EQ(HeaderHeld(), HeaderBytes(0x15000, 1));
+  EXPECT_EQ(app.registry.count, 0);
+  EXPECT_EQ(app.registry.current, -1);
+  EXPECT_TRUE(list.names.empty());
+  EXPECT_STREQ(app.gameFolder, "start game\\");
+  EXPECT_STREQ(app.zipFolder, "start zip\\");
+  EXPECT_FALSE(TestPathExists(CfgPath()));
+
+  ASSERT_TRUE(SaveSettings());
+  EXPECT_EQ(Saved(), HeaderBytes(0x15000, 1) + Stored("start game\\") + Stored("start zip\\") + Le32(0));
+}
+
+TEST_F(SettingsFile, EachVersionHoldsItsOwnParts) {
+  const std::string registry = Le32(1) + EntryBytes("Mod", 9, {"Meshes\\m.nif"});
+  const std::string game = Stored("C:\\Game\\");
+  const std::string zip = Stored("D:\\Zips\\");
+  struct Row {
+    uint32_t version;
+    std::string afterHeader;
+    const char* gameFolder;
+    const char* zipFolder;
+    uint8_t promptOnRemove;
+  } rows[] = {
+      {0x10000, registry, "start game\\", "start zip\\", 1},
+      {0x0FFFF, registry, "start game\\", "start zip\\", 0},
+      {0x00001, registry, "start game\\", "start zip\\", 0},
+      {0x10001, game + registry, "C:\\Game\\", "start zip\\", 0},
+      {0x11FFF, game + registry, "C:\\Game\\", "start zip\\", 0},
+      {0x12000, game + zip + registry, "C:\\Game\\", "D:\\Zips\\", 0},
+      {0x15000, game + zip + registry, "C:\\Game\\", "D:\\Zips\\", 0},
+      {0x15001, game + zip + registry, "C:\\Game\\", "D:\\Zips\\", 0},
+      // Versions compare unsigned.
+      {0x80000000u, game + zip + registry, "C:\\Game\\", "D:\\Zips\\", 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::Message() << "version 0x" << std::hex << row.version);
+    NameList list;
+    EXPECT_EQ(Load(HeaderBytes(row.version, 0, 1, 1, 0) + row.afterHeader, &list), row.version);
+    EXPECT_EQ(HeaderHeld(), HeaderBytes(0x15000, row.promptOnRemove, 1, 1, 0));
+    EXPECT_STREQ(app.gameFolder, row.gameFolder);
+    EXPECT_STREQ(app.zipFolder, row.zipFolder);
+    ASSERT_EQ(Names(), std::vector<std::string>{"Mod"});
+    EXPECT_EQ(FilesOf(0), std::vector<std::string>{"Meshes\\m.nif"});
+    EXPECT_EQ(app.registry.items[0].totalSize, 9u);
+    EXPECT_EQ(list.names, std::vector<std::string>{"Mod"});
+
+    // The next save converts the file to the current version, with both
+    // folder strings.
+    ASSERT_TRUE(SaveSettings());
+    EXPECT_EQ(Saved(), HeaderBytes(0x15000, row.promptOnRemove, 1, 1, 0) + Stored(row.gameFolder) +
+                           Stored(row.zipFolder) + registry);
+  }
+}
+
+TEST_F(SettingsFile, DamagedFilesKeepWhatWasReadWhole) {
+  const std::string header = HeaderBytes(0x15000, 0, 1, 0, 1);
+  const std::string folders = Stored("C:\\Game\\") + Stored("D:\\Zips\\");
+  const std::string one = EntryBytes("One", 1, {"Meshes\\a.nif"});
+  const std::string two = EntryBytes("Two", 2, {"a.esp", "b.esp"});
+  const std::string twoHead = Stored("Two") + Le32(2);
+  const std::string reserved(32, '\0');
+  const std::vector<std::string> none, first = {"One"}, both = {"One", "Two"};
+  struct Row {
+    const char* what;
+    std::string bytes;
+    std::vector<std::string> kept;
+    const char* gameFolder;  // null: the start-up value
+    const char* zipFolder;
+  } rows[] = {
+      {"header of 135 bytes", header.substr(0, 135), none, nullptr, nullptr},
+      {"header alone", header, none, nullptr, nullptr},
+      {"negative game folder length", header + Le32(0xFFFFFFFF) + folders + Le32(1) + one, none, nullptr, nullptr},
+      {"game folder past the end", header + Le32(9) + "C:\\Gam", none, nullptr, nullptr},
+      {"game folder of 256 bytes", header + Stored(std::string(256, 'g')) + Stored("D:\\Zips\\") + Le32(2) + one + two,
+       both, "", "D:\\Zips\\"},
+      {"zip folder of 300 bytes", header + Stored("C:\\Game\\") + Stored(std::string(300, 'z')) + Le32(2) + one + two,
+       both, "C:\\Game\\", ""},
+      {"zip folder past the end", header + Stored("C:\\Game\\") + Le32(0x7FFFFFFF) + "D:", none, "C:\\Game\\", nullptr},
+      {"no entry count", header + folders, none, "C:\\Game\\", "D:\\Zips\\"},
+      {"negative entry count", header + folders + Le32(0xFFFFFFFF) + one, none, "C:\\Game\\", "D:\\Zips\\"},
+      {"count beyond the entries", header + folders + Le32(3) + one + two, both, "C:\\Game\\", "D:\\Zips\\"},
+      {"huge count", header + folders + Le32(0x7FFFFFFF) + one, first, "C:\\Game\\", "D:\\Zips\\"},
+      {"negative name length", header + folders + Le32(2) + one + Le32(0xFFFFFFFB) + "Two" + Le32(2), first,
+       "C:\\Game\\", "D:\\Zips\\"},
+      {"name past the end", header + folders + Le32(2) + one + Le32(50) + "Tw", first, "C:\\Game\\", "D:\\Zips\\"},
+      {"cut inside totalSize", header + folders + Le32(2) + one + Stored("Two") + "\x02\x00", first, "C:\\Game\\",
+       "D:\\Zips\\"},
+      {"negative file count", header + folders + Le32(2) + one + twoHead + Le32(0xFFFFFFFF) + reserved, first,
+       "C:\\Game\\", "D:\\Zips\\"},
+      {"file count beyond the data", header + folders + Le32(2) + one + twoHead + Le32(1000) + reserved + Stored("a.esp"),
+       first, "C:\\Game\\", "D:\\Zips\\"},
+      {"cut inside the reserved bytes", header + folders + Le32(2) + one + twoHead + Le32(2) + reserved.substr(0, 10),
+       first, "C:\\Game\\", "D:\\Zips\\"},
+      {"negative file name length", header + folders + Le32(2) + one + twoHead + Le32(2) + reserved + Stored("a.esp") +
+       Le32(0x80000000u) + "b.esp", first, "C:\\Game\\", "D:\\Zips\\"},
+      {"file name past the end", header + folders + Le32(2) + one + two.substr(0, two.size() - 2), first, "C:\\Game\\",
+       "D:\\Zips\\"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    const bool headerRead = row.bytes.size() >= 136;
+    auto check = [&](uint32_t result, const NameList& list) {
+      EXPECT_EQ(result, headerRead ? 0x15000u : 0u);
+      EXPECT_EQ(HeaderHeld(), headerRead ? HeaderBytes(0x15000, 0, 1, 0, 1) : HeaderBytes(0x15000, 1));
+      EXPECT_EQ(Names(), row.kept);
+      EXPECT_EQ(list.names, row.kept);
+      EXPECT_EQ(app.registry.current, -1);
+      if (row.kept.size() > 0) {
+        EXPECT_EQ(FilesOf(0), std::vector<std::string>{"Meshes\\a.nif"});
+      }
+      if (row.kept.size() > 1) {
+        EXPECT_EQ(FilesOf(1), (std::vector<std::string>{"a.esp", "b.esp"}));
+      }
+      EXPECT_STREQ(app.gameFolder, row.gameFolder ? row.gameFolder : "start game\\");
+      EXPECT_STREQ(app.zipFolder, row.zipFolder ? row.zipFolder : "start zip\\");
+    };
+    // From a block of exactly the file's size, so that a sanitizer build
+    // catches any read past the data...
+    {
+      std::vector<unsigned char> exact(row.bytes.begin(), row.bytes.end());
+      strcpy(app.gameFolder, "start game\\");
+      strcpy(app.zipFolder, "start zip\\");
+      NameList list;
+      check(ParseSettings(exact.data(), exact.size(), &list), list);
+    }
+    // ...and from the disk, which is left as it was.
+    NameList list;
+    check(Load(row.bytes, &list), list);
+    EXPECT_EQ(Saved(), row.bytes);
+  }
+}
+
+TEST_F(SettingsFile, ForeignFileIsTreatedAsMissing) {
+  std::string foreign = HeaderBytes(0x15000, 0, 1, 1, 1) + Stored("C:\\x\\") + Stored("") + Le32(1) +
+                        EntryBytes("Mod", 1, {});
+  foreign[3] = 'B';
+  NameList list;
+  EXPECT_EQ(Load(foreign, &list), 0u);
+  EXPECT_EQ(HeaderHeld(), HeaderBytes(0x15000, 1));
+  EXPECT_EQ(app.registry.count, 0);
+  EXPECT_TRUE(list.names.empty());
+  EXPECT_STREQ(app.gameFolder, "start game\\");
+  EXPECT_EQ(Saved(), foreign);
+}
+
+TEST_F(SettingsFile, SaveThenLoadGivesEverythingBack) {
+  // Reserved header bytes and every option come from a file read earlier.
+  NameList ignored;
+  ASSERT_EQ(Load(HeaderBytes(0x12000, 0, 1, 0, 1, 0x5A) + Stored("") + Stored("") + Le32(0), &ignored), 0x12000u);
+  strcpy(app.gameFolder, "C:\\J\xe9u\\");
+  app.zipFolder[0] = '\0';
+  AddModWithFiles("Morrowind", 4000, {"Sound\\Fx\\a.wav", "Sound\\Cr\\b.wav"});
+  AddModWithFiles("tree pack", 0xFFFFFFFFu, {"Meshes\\x\\\x80\xff.nif"});
+  AddModWithFiles("No files", 0, {});
+  std::vector<std::string> many;
+  for (int i = 0; i < 40; ++i) many.push_back("Textures\\t" + std::to_string(i) + ".dds");
+  ASSERT_TRUE(app.registry.AddMod("Many"));
+  for (const std::string& file : many) ASSERT_TRUE(app.registry.AddFileToCurrent(file.c_str()));
+  for (int i = 0; i < 40; ++i) ASSERT_TRUE(app.registry.AddMod(("mod " + std::to_string(i)).c_str()));
+  const std::vector<std::string> names = Names();
+  const std::string header = HeaderHeld();
+  ASSERT_TRUE(SaveSettings());
+  const std::string first = Saved();
+
+  ResetAppState();
+  strcpy(app.settingsFolder, scratch.Path().c_str());
+  NameList list;
+  EXPECT_EQ(LoadSettings(&list), 0x15000u);
+  EXPECT_EQ(HeaderHeld(), header);
+  EXPECT_EQ(HeaderHeld(), HeaderBytes(0x15000, 0, 1, 0, 1, 0x5A));
+  EXPECT_STREQ(app.gameFolder, "C:\\J\xe9u\\");
+  EXPECT_STREQ(app.zipFolder, "");
+  EXPECT_EQ(Names(), names);
+  EXPECT_EQ(app.registry.current, -1);
+  EXPECT_EQ(app.registry.capacity, app.registry.count);
+  EXPECT_EQ(FilesOf(0), (std::vector<std::string>{"Sound\\Fx\\a.wav", "Sound\\Cr\\b.wav"}));
+  EXPECT_EQ(FilesOf(1), std::vector<std::string>{"Meshes\\x\\\x80\xff.nif"});
+  EXPECT_EQ(FilesOf(3), many);
+  const uint32_t sizes[] = {4000, 0xFFFFFFFFu, 0, 0};
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(app.registry.items[i].totalSize, sizes[i]);
+  for (int32_t i = 0; i < app.registry.count; ++i) {
+    EXPECT_EQ(app.registry.items[i].fileCapacity, app.registry.items[i].fileCount);
+  }
+  ASSERT_TRUE(SaveSettings());
+  EXPECT_EQ(Saved(), first);
+}
+
+TEST_F(SettingsFile, MasterEntriesStayOffTheListButOtherCasesShow) {
+  std::string entries;
+  const std::vector<std::string> stored = {"Zeta", "Morrowind", "morrowind", "Tribunal", "alpha",
+                                           "BLOODMOON", "Bloodmoon", "Beta", "tribunal "};
+  for (const std::string& name : stored) entries += EntryBytes(name, 1, {});
+  NameList list;
+  Load(HeaderBytes(0x15000, 1) + Stored("") + Stored("") + Le32(static_cast<uint32_t>(stored.size())) + entries,
+       &list);
+  EXPECT_EQ(Names(), stored);
+  EXPECT_EQ(list.names, (std::vector<std::string>{"alpha", "Beta", "BLOODMOON", "morrowind", "tribunal ", "Zeta"}));
+}
+
+TEST_F(SettingsFile, FailedSaveLeavesTheOldFileWhole) {
+  AddModWithFiles("Old", 1, {"old.esp"});
+  ASSERT_TRUE(SaveSettings());
+  const std::string old = Saved();
+  AddModWithFiles("New", 2, {"new.esp"});
+
+  // The temporary file cannot be made: a folder stands in its place.
+  ASSERT_TRUE(WriteTestFile(scratch.At("Kelva.new/keep"), "x"));
+  EXPECT_FALSE(SaveSettings());
+  EXPECT_EQ(Saved(), old);
+  EXPECT_TRUE(TestPathExists(scratch.At("Kelva.new/keep")));
+}
+
+TEST_F(SettingsFile, PathTooLongIsRefused) {
+  std::string folder = scratch.Path() + std::string(255 - scratch.Path().size() - 8, 'x');
+  strcpy(app.settingsFolder, folder.c_str());
+  char path[256];
+  EXPECT_FALSE(SettingsFilePath(path, sizeof path));
+  EXPECT_FALSE(SaveSettings());
+  NameList list;
+  EXPECT_EQ(LoadSettings(&list), 0u);
+
+  folder.pop_back();
+  strcpy(app.settingsFolder, folder.c_str());
+  EXPECT_TRUE(SettingsFilePath(path, sizeof path));
+  EXPECT_EQ(strlen(path), 255u);
+}
+
+}  // namespace
