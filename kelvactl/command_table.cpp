@@ -7,5 +7,8 @@ const Command kCommands[] = {
     {"rename", "rename OLD NEW", "give a mod a new name", RunRename},
     {"settings", "settings [--game-folder DIR] [--zip-folder DIR] [--prompt-on-remove yes|no]",
      "show or change the settings", RunSettings},
+    {"install", "install ZIP [--name NAME] [--keep|--replace]", "install a mod from a .zip archive", RunInstall},
+    {"remove", "remove NAME [--yes]", "remove a mod and the files only it uses", RunRemove},
+    {"archive", "archive NAME OUT.zip", "pack a mod's files into a new .zip archive", RunArchive},
     {nullptr, nullptr, nullptr, nullptr},
 };

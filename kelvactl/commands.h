@@ -35,3 +35,6 @@ int RunList(int argc, char** argv);
 int RunInfo(int argc, char** argv);
 int RunRename(int argc, char** argv);
 int RunSettings(int argc, char** argv);
+int RunInstall(int argc, char** argv);
+int RunRemove(int argc, char** argv);
+int RunArchive(int argc, char** argv);

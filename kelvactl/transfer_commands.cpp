@@ -1,0 +1,151 @@
+// install, remove, archive, scan-archive: the window's transfer commands,
+// with the questions asked on the terminal.
+#include <cstdio>
+#include <cstring>
+
+#include "app/app_state.h"
+#include "app/text.h"
+#include "archive/archive_mod.h"
+#include "archive/install_zip.h"
+#include "kelvactl/commands.h"
+#include "kelvactl/terminal.h"
+#include "platform/prompts.h"
+#include "settings/settings_file.h"
+
+namespace {
+
+const Command& Self(const char* name) { return *FindCommand(name); }
+
+// Loads the settings file and derives the Data Files folder from the game
+// folder, as the window's start-up does. False when no game folder is set.
+bool LoadWithDataFolder() {
+  LoadSettings(nullptr);
+  if (app.gameFolder[0] == '\0') return false;
+  char folder[256];
+  if (!CopyText(folder, sizeof folder, app.gameFolder) || !EnsureTrailingBackslash(folder, sizeof folder)) {
+    return false;
+  }
+  size_t length = strlen(folder);
+  static const char kDataFiles[] = "Data Files\\";
+  if (length + sizeof kDataFiles > sizeof app.dataFolder) return false;
+  memcpy(app.dataFolder, folder, length);
+  memcpy(app.dataFolder + length, kDataFiles, sizeof kDataFiles);
+  return true;
+}
+
+int RefuseNoGameFolder() {
+  return Refuse("no usable game folder is set (kelvactl settings --game-folder DIR)");
+}
+
+// The part of a path after its last separator.
+const char* FileNamePart(const char* path) {
+  const char* part = path;
+  for (const char* p = path; *p; ++p) {
+    if (*p == '\\' || *p == '/') part = p + 1;
+  }
+  return part;
+}
+
+// The window's rule for a mod name: the chosen file's name without its last
+// four characters, `prefix` in front. False when nothing would be left or
+// the name would not fit a mod name's 127 characters.
+bool NameFromFile(const char* path, const char* prefix, char* out, size_t capacity) {
+  const char* part = FileNamePart(path);
+  size_t length = strlen(part);
+  size_t prefixLength = strlen(prefix);
+  if (length <= 4 || prefixLength + length - 4 + 1 > capacity) return false;
+  memcpy(out, prefix, prefixLength);
+  memcpy(out + prefixLength, part, length - 4);
+  out[prefixLength + length - 4] = '\0';
+  return true;
+}
+
+void PrintCurrentMod(const char* verb) {
+  const ModRecord* record = app.registry.Current();
+  if (!record) return;
+  char size[64];
+  FormatSizeText(record->totalSize, size, sizeof size);
+  printf("%s %s: %d files, %s\n", verb, record->name, record->fileCount, size);
+}
+
+}  // namespace
+
+int RunInstall(int argc, char** argv) {
+  const Command& self = Self("install");
+  const char* zipPath = nullptr;
+  const char* name = nullptr;
+  TerminalAnswers answers;
+  for (int i = 1; i < argc; ++i) {
+    if (strcmp(argv[i], "--name") == 0) {
+      if (i + 1 >= argc) return UsageError(self, "--name needs a value");
+      name = argv[++i];
+    } else if (strcmp(argv[i], "--keep") == 0 || strcmp(argv[i], "--replace") == 0) {
+      PresetAnswer answer = argv[i][2] == 'k' ? kAnswerNo : kAnswerYes;
+      if (answers.keepOrReplace != kAsk && answers.keepOrReplace != answer) {
+        return UsageError(self, "--keep and --replace exclude each other");
+      }
+      answers.keepOrReplace = answer;
+    } else if (!zipPath && argv[i][0] != '-') {
+      zipPath = argv[i];
+    } else {
+      return UsageError(self, "unexpected argument '%s'", argv[i]);
+    }
+  }
+  if (!zipPath) return UsageError(self, "expected the archive to install");
+  char modName[128];
+  if (name) {
+    if (name[0] == '\0' || !CopyText(modName, sizeof modName, name)) {
+      return Refuse("a mod name has 1 to 127 characters");
+    }
+  } else if (!NameFromFile(zipPath, "", modName, sizeof modName)) {
+    return Refuse("no mod name can be made from '%s'; give one with --name", zipPath);
+  }
+  if (!LoadWithDataFolder()) return RefuseNoGameFolder();
+  InstallTerminalPrompts(answers);
+  if (!InstallZip(zipPath, modName)) return Refuse("a mod named '%s' already exists", modName);
+  PrintCurrentMod("installed");
+  return SaveOrRefuse();
+}
+
+int RunRemove(int argc, char** argv) {
+  const Command& self = Self("remove");
+  const char* name = nullptr;
+  bool confirmed = false;
+  for (int i = 1; i < argc; ++i) {
+    if (strcmp(argv[i], "--yes") == 0) {
+      confirmed = true;
+    } else if (!name) {
+      name = argv[i];
+    } else {
+      return UsageError(self, "unexpected argument '%s'", argv[i]);
+    }
+  }
+  if (!name) return UsageError(self, "expected the name of the mod to remove");
+  if (!LoadWithDataFolder()) return RefuseNoGameFolder();
+  // The master entries are not in the window's list, so no command there
+  // can remove them; neither can this one.
+  if (IsListedMasterNameExact(name) || !app.registry.SelectMod(name)) {
+    return Refuse("no mod is named '%s'", name);
+  }
+  if (app.header.promptOnRemove && !confirmed) {
+    if (!CanAskOnTerminal()) return Refuse("removal asks for confirmation: give --yes to remove '%s'", name);
+    InstallTerminalPrompts(TerminalAnswers());
+    if (!AskYesNo(app.mainWindow, "Are you sure you want to remove the selected plugin?", "Remove")) {
+      return Refuse("'%s' was not removed", name);
+    }
+  }
+  app.registry.RemoveCurrent(app.dataFolder);
+  printf("removed %s\n", name);
+  return SaveOrRefuse();
+}
+
+int RunArchive(int argc, char** argv) {
+  if (argc != 3) return UsageError(Self("archive"), "expected the mod's name and the archive to write");
+  if (!LoadWithDataFolder()) return RefuseNoGameFolder();
+  InstallTerminalPrompts(TerminalAnswers());
+  bool written = false;
+  if (!ArchiveMod(argv[2], argv[1], &written)) return Refuse("no mod is named '%s'", argv[1]);
+  if (!written) return Refuse("The archive could not be written.");
+  PrintCurrentMod("archived");
+  return kExitOk;
+}
