@@ -7,3 +7,7 @@
 void OfferMasterScan();
 bool ScanMaster(const char* masterPath, const char* entryName);
 void ScanMasterWorker(void* scanJob);
+
+// OfferMasterScan with what came of it, for callers that report it.
+enum MasterScanOffer { kMastersNotDue, kMastersDeclined, kMastersSaved, kMastersNotSaved };
+MasterScanOffer OfferMasterScanWithOutcome();

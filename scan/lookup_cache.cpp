@@ -1,0 +1,91 @@
+#include "scan/lookup_cache.h"
+
+#include <climits>
+#include <cstdlib>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "platform/files.h"
+#include "scan/references.h"
+
+namespace {
+
+// Keys are the composed paths exactly as given: on a case-sensitive disk
+// two spellings may lead to two files.
+struct LookupCache {
+  std::unordered_map<std::string, int32_t> sizes;
+  std::unordered_set<std::string> meshesScanned;
+  FolderListings* folders = nullptr;
+};
+
+// One scan at a time, on its worker thread alone.
+LookupCache* active = nullptr;
+
+}  // namespace
+
+void OpenLookupCache() {
+  CloseLookupCache();
+  active = new LookupCache;
+  active->folders = CreateFolderListings();
+}
+
+void CloseLookupCache() {
+  if (!active) return;
+  DestroyFolderListings(active->folders);
+  delete active;
+  active = nullptr;
+}
+
+int32_t ProbeStreamSize(FILE* stream) {
+  long position = -1;
+  if (fseek(stream, 0, SEEK_END) == 0) position = ftell(stream);
+  fclose(stream);
+  // -1 (the length cannot be told) gives 0, as does a length whose plus
+  // one would not fit the signed 32-bit size.
+  if (position < 0 || position >= INT32_MAX) return 0;
+  return static_cast<int32_t>(position) + 1;
+}
+
+int32_t ProbeCached(const char* path) {
+  if (!active) return ProbeFileSize(path);
+  auto known = active->sizes.find(path);
+  if (known != active->sizes.end()) return known->second;
+  FILE* stream = OpenThroughListings(active->folders, path);
+  int32_t size = stream ? ProbeStreamSize(stream) : 0;
+  active->sizes.emplace(path, size);
+  return size;
+}
+
+bool ReadCached(const char* path, unsigned char** bytes, size_t* length) {
+  if (!active) return ReadWholeFile(path, bytes, length);
+  *bytes = nullptr;
+  *length = 0;
+  FILE* stream = OpenThroughListings(active->folders, path);
+  if (!stream) return false;
+  long size = -1;
+  if (fseek(stream, 0, SEEK_END) == 0) size = ftell(stream);
+  if (size < 0 || fseek(stream, 0, SEEK_SET) != 0) {
+    fclose(stream);
+    return false;
+  }
+  unsigned char* block = static_cast<unsigned char*>(malloc(static_cast<size_t>(size) + 1));
+  if (!block) {
+    fclose(stream);
+    return false;
+  }
+  size_t got = fread(block, 1, static_cast<size_t>(size), stream);
+  fclose(stream);
+  if (got != static_cast<size_t>(size)) {
+    free(block);
+    return false;
+  }
+  *bytes = block;
+  *length = got;
+  return true;
+}
+
+bool FirstScanOfMesh(const char* path) {
+  if (!active) return true;
+  return active->meshesScanned.insert(path).second;
+}

@@ -1,0 +1,116 @@
+// The master file scan: the shared sounds each base-game master names,
+// recorded once under its master entry so that no mod records or removes
+// them.
+#include "scan/master_scan.h"
+
+#include <cstdio>
+
+#include "app/app_state.h"
+#include "app/text.h"
+#include "jobs/background_job.h"
+#include "platform/prompts.h"
+#include "scan/extensions.h"
+#include "scan/references.h"
+#include "scan/scan_pass.h"
+#include "settings/settings_file.h"
+
+namespace {
+
+const size_t kTextSize = 128;
+
+bool FormatWhole(char* text, size_t capacity, const char* format, const char* value) {
+  int written = snprintf(text, capacity, format, value);
+  return written > 0 && static_cast<size_t>(written) < capacity;
+}
+
+bool IsSoundGroup(const char* name) {
+  return EqualsNoCaseN(name, "Cr", 2) || EqualsNoCaseN(name, "Fx", 2) || EqualsNoCaseN(name, "Vo", 2);
+}
+
+struct MasterWorkspace {
+  char name[kNameBufferSize];
+  char soundName[kNameBufferSize];
+};
+
+void VisitMasterDot(const unsigned char* bytes, size_t length, size_t dot, void* context) {
+  if (!IsSoundExtension(bytes + dot)) return;
+  MasterWorkspace* work = static_cast<MasterWorkspace*>(context);
+  if (!ExtractReferenceName(bytes, length, dot, work->name)) return;
+  if (!IsSoundGroup(work->name)) return;
+  // A name too long to stand after "Sound\" is skipped rather than cut.
+  if (!FormatWhole(work->soundName, sizeof work->soundName, "Sound\\%s", work->name)) return;
+  app.registry.AddFileToCurrent(work->soundName);
+}
+
+// The master's path from its format and dataFolder; false when it would
+// not fit, which then counts as a master that cannot be opened.
+bool MasterPath(char* path, const char* format) {
+  return FormatWhole(path, kNameBufferSize, format, app.dataFolder);
+}
+
+bool MasterExists(const char* format) {
+  char path[kNameBufferSize];
+  return MasterPath(path, format) && ProbeFileSize(path) > 0;
+}
+
+void ScanMasterAt(const char* format, const char* entryName) {
+  char path[kNameBufferSize];
+  if (MasterPath(path, format)) ScanMaster(path, entryName);
+}
+
+}  // namespace
+
+void ScanMasterWorker(void* scanJob) {
+  MasterWorkspace work;
+  ScanPositions(static_cast<ScanJob*>(scanJob), VisitMasterDot, &work);
+  MarkDone(app.progress);
+}
+
+bool ScanMaster(const char* masterPath, const char* entryName) {
+  char text[kTextSize];
+  char recordedName[kTextSize];
+  if (!FormatWhole(recordedName, kTextSize, "%s.esm", entryName) ||
+      !FormatWhole(text, kTextSize, "Scanning %s.esm", entryName)) {
+    return false;
+  }
+  ScanJob job;
+  if (!OpenScanFile(masterPath, &job)) return false;
+  if (!app.registry.AddMod(entryName)) {
+    CloseScanFile(&job);
+    return false;
+  }
+  // Only the master's own size counts; its sounds add nothing.
+  app.registry.AddFileToCurrent(recordedName);
+  app.registry.Current()->totalSize += static_cast<uint32_t>(job.size);
+  RunBackgroundJob(ScanMasterWorker, &job, text);
+  CloseScanFile(&job);
+  return true;
+}
+
+MasterScanOffer OfferMasterScanWithOutcome() {
+  bool tribunalDue = app.header.tribunalScanned == 0 && MasterExists("%stribunal.esm");
+  bool bloodmoonDue = app.header.bloodmoonScanned == 0 && MasterExists("%sbloodmoon.esm");
+  if (app.header.baseScanned != 0 && !tribunalDue && !bloodmoonDue) return kMastersNotDue;
+  if (!AskYesNo(app.mainWindow,
+                "One or more master files must be scanned for sound effect dependencies.\n"
+                "Would you like to scan them now?",
+                "Scan master files")) {
+    return kMastersDeclined;
+  }
+  // Each flag is set once its scan has been started, whatever came of it.
+  if (app.header.baseScanned == 0) {
+    ScanMasterAt("%smorrowind.esm", "Morrowind");
+    app.header.baseScanned = 1;
+  }
+  if (tribunalDue) {
+    ScanMasterAt("%stribunal.esm", "Tribunal");
+    app.header.tribunalScanned = 1;
+  }
+  if (bloodmoonDue) {
+    ScanMasterAt("%sbloodmoon.esm", "Bloodmoon");
+    app.header.bloodmoonScanned = 1;
+  }
+  return SaveSettings() ? kMastersSaved : kMastersNotSaved;
+}
+
+void OfferMasterScan() { OfferMasterScanWithOutcome(); }

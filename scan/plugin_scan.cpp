@@ -1,0 +1,66 @@
+// Scan plugin: a loose plugin recorded as a mod with every asset it names
+// that exists under the Data Files folder.
+#include "scan/plugin_scan.h"
+
+#include <cstdio>
+
+#include "app/app_state.h"
+#include "jobs/background_job.h"
+#include "scan/extensions.h"
+#include "scan/lookup_cache.h"
+#include "scan/references.h"
+#include "scan/scan_pass.h"
+
+namespace {
+
+const size_t kTextSize = 128;
+
+// A text built from the mod name goes whole into its 128-byte buffer or
+// the scan is refused: a cut name would be recorded wrongly.
+bool FormatWhole(char* text, const char* format, const char* name) {
+  int written = snprintf(text, kTextSize, format, name);
+  return written > 0 && static_cast<size_t>(written) < kTextSize;
+}
+
+void VisitPluginDot(const unsigned char* bytes, size_t length, size_t dot, void* context) {
+  if (!IsPluginExtension(bytes + dot)) return;
+  char* name = static_cast<char*>(context);
+  if (!ExtractReferenceName(bytes, length, dot, name)) return;
+  int32_t size = FindAsset(name);
+  if (size > 0 && app.registry.AddFileToCurrent(name)) {
+    app.registry.Current()->totalSize += static_cast<uint32_t>(size);
+  }
+}
+
+}  // namespace
+
+void ScanPluginWorker(void* scanJob) {
+  char name[kNameBufferSize];
+  OpenLookupCache();
+  ScanPositions(static_cast<ScanJob*>(scanJob), VisitPluginDot, name);
+  CloseLookupCache();
+  // The last thing the worker does: the starting operation may release the
+  // job as soon as it sees done.
+  MarkDone(app.progress);
+}
+
+bool ScanPlugin(const char* pluginPath, const char* modName) {
+  const char* plainName = modName[0] == '|' ? modName + 1 : modName;
+  char text[kTextSize];
+  char recordedName[kTextSize];
+  if (!FormatWhole(recordedName, "%s.esp", plainName) || !FormatWhole(text, "Scanning %s.esp", plainName)) {
+    return false;
+  }
+  ScanJob job;
+  if (!OpenScanFile(pluginPath, &job)) return false;
+  if (!app.registry.AddMod(modName)) {
+    CloseScanFile(&job);
+    return false;
+  }
+  // The plugin's own size counts whether or not its name was accepted.
+  app.registry.AddFileToCurrent(recordedName);
+  app.registry.Current()->totalSize += static_cast<uint32_t>(job.size);
+  RunBackgroundJob(ScanPluginWorker, &job, text);
+  CloseScanFile(&job);
+  return true;
+}

@@ -1,0 +1,109 @@
+// The pass looks only at the positions that hold a '.' (every extension
+// starts with one) and reads the file through one small buffer, so the cost
+// stays close to that of reading the file.
+#include "scan/scan_pass.h"
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+#include "app/app_state.h"
+#include "platform/files.h"
+#include "scan/references.h"
+
+namespace {
+
+// The bytes kept in front of the next position when the buffer slides on:
+// a name's 255 bytes before its '.', and the three after a position whose
+// four bytes were not all in the window yet.
+const size_t kHistory = kNameBufferSize;
+const size_t kKeep = kHistory + 3;
+const size_t kReadSize = 128 * 1024;
+const size_t kPercentStep = 64 * 1024;
+
+// Positions [from, to) of the window, which starts at file position `base`.
+void VisitWindow(const unsigned char* bytes, size_t length, size_t from, size_t to, int64_t base, int32_t size,
+                 DotVisitor visit, void* context) {
+  for (size_t step = from; step < to; step += kPercentStep) {
+    SetPercent(app.progress, ScanPercent(base + static_cast<int64_t>(step), size));
+    size_t stepEnd = to - step > kPercentStep ? step + kPercentStep : to;
+    for (size_t p = step; p < stepEnd; ++p) {
+      const void* dot = memchr(bytes + p, '.', stepEnd - p);
+      if (!dot) break;
+      p = static_cast<size_t>(static_cast<const unsigned char*>(dot) - bytes);
+      visit(bytes, length, p, context);
+    }
+  }
+}
+
+}  // namespace
+
+int32_t ScanPercent(int64_t position, int32_t size) {
+  return static_cast<int32_t>(static_cast<double>(position) / static_cast<double>(size - 4) * 100.0);
+}
+
+bool OpenScanFile(const char* path, ScanJob* job) {
+  *job = ScanJob{nullptr, 0};
+  FILE* stream = OpenFileStream(path, "rb");
+  if (!stream) return false;
+  long length = -1;
+  if (fseek(stream, 0, SEEK_END) == 0) length = ftell(stream);
+  unsigned char* buffer = nullptr;
+  if (length >= 0 && length < INT32_MAX && fseek(stream, 0, SEEK_SET) == 0) {
+    buffer = static_cast<unsigned char*>(malloc(kKeep + kReadSize));
+  }
+  if (!buffer) {
+    fclose(stream);
+    return false;
+  }
+  job->size = static_cast<int32_t>(length) + 1;
+  job->stream = stream;
+  job->buffer = buffer;
+  job->bufferSize = kKeep + kReadSize;
+  return true;
+}
+
+void CloseScanFile(ScanJob* job) {
+  if (job->stream) fclose(job->stream);
+  free(job->buffer);
+  *job = ScanJob{nullptr, 0};
+}
+
+void ScanPositions(const ScanJob* job, DotVisitor visit, void* context) {
+  if (job->size < 5) return;  // fewer than four bytes: no position
+  int64_t length = job->size - 1;
+  if (job->bytes) {
+    size_t all = static_cast<size_t>(length);
+    VisitWindow(job->bytes, all, 0, all - 3, 0, job->size, visit, context);
+    SetPercent(app.progress, ScanPercent(length - 4, job->size));
+    return;
+  }
+  unsigned char* buffer = job->buffer;
+  size_t capacity = job->bufferSize;
+  size_t have = 0;     // bytes in the window
+  size_t next = 0;     // window index of the next position to visit
+  int64_t base = 0;    // file position of buffer[0]
+  int64_t remaining = length;  // bytes after the length was taken are never read
+  for (;;) {
+    size_t want = capacity - have;
+    if (static_cast<int64_t>(want) > remaining) want = static_cast<size_t>(remaining);
+    size_t got = want ? fread(buffer + have, 1, want, job->stream) : 0;
+    have += got;
+    remaining -= static_cast<int64_t>(got);
+    if (have >= 4 && have - 3 > next) {
+      VisitWindow(buffer, have, next, have - 3, base, job->size, visit, context);
+      next = have - 3;
+    }
+    if (remaining == 0) {
+      SetPercent(app.progress, ScanPercent(length - 4, job->size));
+      return;
+    }
+    if (got == 0) return;  // a read error: the positions past it are not reached
+    if (have < capacity) continue;
+    size_t dropped = have - kKeep;
+    memmove(buffer, buffer + dropped, kKeep);
+    base += static_cast<int64_t>(dropped);
+    next -= dropped;
+    have = kKeep;
+  }
+}
