@@ -1,5 +1,5 @@
 // The settings loader over arbitrary bytes: never a read past the data,
-// and what it loaded saves back without trouble.
+// and what it loaded saves to a file that loads back to the same bytes.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -14,10 +14,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ParseSettings(data, size, &list);
   std::string saved;
   SerializeSettings(&saved);
-  // What was loaded must load again to the same registry.
   int32_t count = app.registry.count;
+
   NameList again;
-  ParseSettings(reinterpret_cast<const unsigned char*>(saved.data()), saved.size(), &again);
-  if (app.registry.count != count || again.names.size() != list.names.size()) __builtin_trap();
+  uint32_t version =
+      ParseSettings(reinterpret_cast<const unsigned char*>(saved.data()), saved.size(), &again);
+  std::string resaved;
+  SerializeSettings(&resaved);
+  if (version != 0x15000 || app.registry.count != count || again.names != list.names || resaved != saved) {
+    __builtin_trap();
+  }
   return 0;
 }

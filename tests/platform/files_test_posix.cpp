@@ -1,0 +1,73 @@
+// The POSIX half's name matching where a case-sensitive disk holds several
+// names that fold to the same one.
+#include <dirent.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+#include "support/scratch_folder.h"
+
+namespace {
+
+std::vector<std::string> Listing(const std::string& folder) {
+  std::vector<std::string> names;
+  DIR* dir = opendir(folder.c_str());
+  if (!dir) return names;
+  while (dirent* entry = readdir(dir)) {
+    std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  closedir(dir);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(FilesPosix, ExactNameWinsElseTheFirstInByteOrder) {
+  ScratchFolder scratch;
+  const std::string base = scratch.Path();
+  // Made in an order unlike the byte order, so a first-found choice shows.
+  for (const char* name : {"meshes/b/x.nif", "Meshes/a.nif", "Meshes/A.nif", "Meshes/A.NIF"}) {
+    ASSERT_TRUE(WriteTestFile(scratch.At(name), name));
+  }
+  struct Case {
+    const char* given;
+    const char* found;
+  } cases[] = {
+      {"Meshes\\a.nif", "Meshes/a.nif"},
+      {"Meshes\\A.nif", "Meshes/A.nif"},
+      {"MESHES\\a.NIF", "Meshes/A.NIF"},  // no exact name: 'A.NIF' < 'A.nif' < 'a.nif'
+      {"meshes\\b\\x.nif", "meshes/b/x.nif"},
+      {"MESHES\\A.NIF", "Meshes/A.NIF"},
+      // One choice per component, whatever lies below it.
+      {"MESHES\\b\\x.nif", "Meshes/b/x.nif"},
+      {"Meshes\\New\\c.nif\\", "Meshes/New/c.nif/"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(HostPath((base + c.given).c_str()), base + c.found) << c.given;
+    EXPECT_EQ(HostPath((base + c.given).c_str()), HostPath((base + c.given).c_str()));
+  }
+  unsigned char* bytes = nullptr;
+  size_t length = 0;
+  ASSERT_TRUE(ReadWholeFile((base + "MESHES\\a.Nif").c_str(), &bytes, &length));
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(bytes), length), "Meshes/A.NIF");
+  free(bytes);
+}
+
+TEST(FilesPosix, NewFoldersJoinTheExistingSpelling) {
+  ScratchFolder scratch;
+  ASSERT_TRUE(MakeFolder(scratch.At("meshes").c_str()));
+  EXPECT_TRUE(MakeFolder((scratch.Path() + "Meshes\\y").c_str()));
+  EXPECT_TRUE(MakeFolder((scratch.Path() + "MESHES\\Y\\z").c_str()));
+  EXPECT_EQ(Listing(scratch.Path()), std::vector<std::string>{"meshes"});
+  EXPECT_EQ(Listing(scratch.At("meshes")), std::vector<std::string>{"y"});
+  EXPECT_EQ(Listing(scratch.At("meshes/y")), std::vector<std::string>{"z"});
+  EXPECT_TRUE(RemoveEmptyFolder((scratch.Path() + "Meshes\\Y\\Z").c_str()));
+  EXPECT_TRUE(Listing(scratch.At("meshes/y")).empty());
+}
+
+}  // namespace
