@@ -1,0 +1,198 @@
+// Installing from archives built byte by byte: what is placed and recorded,
+// and that hostile or damaged entries never write anything outside the Data
+// Files folder or anything that was not read in full.
+#include "archive/install_zip.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/app_state.h"
+#include "archive/data_files_fixture.h"
+#include "archive/zip_builder.h"
+#include "platform/prompts.h"
+
+namespace {
+
+using Names = std::vector<std::string>;
+
+// Runs the worker on this thread, as RunBackgroundJob does when no thread
+// can be started.
+void Install(DataFilesFixture& game, const std::string& zipBytes, const char* modName = "Mod") {
+  std::string zip = game.WriteOutside("mod.zip", zipBytes);
+  ASSERT_TRUE(app.registry.AddMod(modName));
+  InstallZipWorker(const_cast<char*>(zip.c_str()));
+  ASSERT_TRUE(IsDone(app.progress));
+}
+
+TEST(InstallZip, PlacesAndRecordsAssetEntries) {
+  DataFilesFixture game;
+  Install(game, BuildZip({
+                    {"Data Files/Meshes/x/a.nif", "mesh"},
+                    {"Textures\\t.dds", "texture", 0},
+                    {"readme.txt", "not an asset"},
+                    {"Meshes/", ""},
+                    {"Sound/empty.wav", "", 0},
+                    {"plugin.esp", std::string(70000, 'p'), 8, false, true},
+                }));
+  EXPECT_EQ(RecordedFiles(), (Names{"Meshes\\x\\a.nif", "Textures\\t.dds", "Sound\\empty.wav", "plugin.esp"}));
+  EXPECT_EQ(FilesBelow(game.Data("")),
+            (Names{"Meshes/x/a.nif", "Sound/empty.wav", "Textures/t.dds", "plugin.esp"}));
+  std::string bytes;
+  ASSERT_TRUE(ReadTestFile(game.Data("Meshes/x/a.nif"), &bytes));
+  EXPECT_EQ(bytes, "mesh");
+  ASSERT_TRUE(ReadTestFile(game.Data("plugin.esp"), &bytes));
+  EXPECT_EQ(bytes, std::string(70000, 'p'));
+  EXPECT_EQ(app.registry.Current()->totalSize, 4u + 7u + 0u + 70000u);
+  EXPECT_EQ(LoadPercent(app.progress), 100);
+}
+
+TEST(InstallZip, HostileNamesNeverReachOutsideDataFiles) {
+  DataFilesFixture game;
+  std::string longName = "Meshes/" + std::string(245, 'n') + ".nif";  // 256 bytes
+  ASSERT_EQ(longName.size(), 256u);
+  std::string longest = "Meshes/" + std::string(244, 'n') + ".nif";  // 255 bytes: fits the buffer
+  game.WriteOutside("game/outside.esp", "keep me");
+  Install(game, BuildZip({
+                    {"../outside.esp", "evil"},
+                    {"Meshes/../../outside.esp", "evil"},
+                    {"Data Files/../outside.esp", "evil"},
+                    {"Data Files\\..\\outside.esp", "evil"},
+                    {"/tmp/abs.esp", "evil"},
+                    {"\\abs.esp", "evil"},
+                    {"C:abs.esp", "evil"},
+                    {"C:/abs.esp", "evil"},
+                    {longName, "long"},
+                    {longest, "longest"},
+                    {"Meshes\\dup.nif", "first"},
+                    {"Meshes\\dup.nif", "second"},
+                    {"MESHES/DUP.NIF", "third"},
+                    {"Meshes/ok.nif", "fine"},
+                }));
+  // The 255-byte name is recorded and counted, but its path does not fit
+  // 255 bytes, so it is not written. The exact duplicate is refused; the
+  // one in other case is compared as the archive spells it, so it is
+  // recorded, and the file already placed is kept (nobody answered).
+  Names expected = {"Meshes\\" + std::string(244, 'n') + ".nif", "Meshes\\dup.nif", "MESHES\\DUP.NIF",
+                    "Meshes\\ok.nif"};
+  EXPECT_EQ(RecordedFiles(), expected);
+  EXPECT_EQ(FilesBelow(game.scratch.Path()),
+            (Names{"game/Data Files/Meshes/dup.nif", "game/Data Files/Meshes/ok.nif", "game/outside.esp", "mod.zip"}));
+  std::string bytes;
+  ASSERT_TRUE(ReadTestFile(game.scratch.At("game/outside.esp"), &bytes));
+  EXPECT_EQ(bytes, "keep me");
+  ASSERT_TRUE(ReadTestFile(game.Data("Meshes/dup.nif"), &bytes));
+  EXPECT_EQ(bytes, "first");
+  EXPECT_EQ(app.registry.Current()->totalSize, 7u + 5u + 5u + 4u);
+}
+
+TEST(InstallZip, EntriesThatCannotBeReadInFullAreNeitherPlacedNorRecorded) {
+  std::string text;
+  for (int i = 0; i < 2000; ++i) text += "line " + std::to_string(i) + " of a mesh\n";
+  ZipEntrySpec wrongCrc{"Meshes/crc.nif", text, 0};
+  wrongCrc.crcChange = 1;
+  ZipEntrySpec wrongCrcDeflated{"Meshes/crc8.nif", text};
+  wrongCrcDeflated.crcChange = 0x80000000u;
+  ZipEntrySpec damaged{"Meshes/damaged.nif", text};
+  damaged.damageData = true;
+  ZipEntrySpec encrypted{"Meshes/secret.nif", text, 0};
+  encrypted.encrypted = true;
+  ZipEntrySpec unknownMethod{"Meshes/lzma.nif", text, 14};
+  ZipEntrySpec tooLong{"Meshes/short.nif", text, 0};
+  tooLong.declaredSize = static_cast<int64_t>(text.size()) + 10;
+  ZipEntrySpec hugeClaim{"Meshes/huge.nif", text};
+  hugeClaim.declaredSize = 0xFFFFFFF0;
+  ZipEntrySpec badEmpty{"Meshes/empty.nif", "", 0};
+  badEmpty.crcChange = 7;
+
+  for (const ZipEntrySpec& bad : {wrongCrc, wrongCrcDeflated, damaged, encrypted, unknownMethod, tooLong, hugeClaim,
+                                  badEmpty}) {
+    DataFilesFixture game;
+    // A file of the same name from elsewhere stays as it was.
+    WriteTestFile(game.Data(bad.name), "already here");
+    Install(game, BuildZip({{"Meshes/before.nif", "before"}, bad, {"Meshes/after.nif", "after", 0}}));
+    EXPECT_EQ(RecordedFiles(), (Names{"Meshes\\before.nif", "Meshes\\after.nif"})) << bad.name;
+    EXPECT_EQ(app.registry.Current()->totalSize, 11u) << bad.name;
+    std::string bytes;
+    ASSERT_TRUE(ReadTestFile(game.Data(bad.name), &bytes));
+    EXPECT_EQ(bytes, "already here") << bad.name;
+    EXPECT_TRUE(TestPathExists(game.Data("Meshes/after.nif"))) << bad.name;
+  }
+}
+
+TEST(InstallZip, BrokenArchivesLeaveAnEmptyMod) {
+  std::string good = BuildZip({{"Meshes/a.nif", std::string(5000, 'a')}, {"Meshes/b.nif", "b"}});
+  for (const std::string& bytes : {std::string("this is not a zip file"), std::string(), good.substr(0, good.size() - 30),
+                                   good.substr(0, good.size() / 2)}) {
+    DataFilesFixture game;
+    Install(game, bytes);
+    EXPECT_EQ(RecordedFiles(), Names{});
+    EXPECT_EQ(app.registry.Current()->totalSize, 0u);
+    EXPECT_EQ(FilesBelow(game.Data("")), Names{});
+    EXPECT_EQ(LoadPercent(app.progress), 0);
+  }
+  DataFilesFixture game;
+  ASSERT_TRUE(app.registry.AddMod("Missing"));
+  std::string missing = game.scratch.At("no such.zip");
+  InstallZipWorker(const_cast<char*>(missing.c_str()));
+  EXPECT_TRUE(IsDone(app.progress));
+  EXPECT_EQ(app.registry.Current()->fileCount, 0);
+}
+
+TEST(InstallZip, ProgressCountsAcceptedBytesAgainstAllAssetBytes) {
+  DataFilesFixture game;
+  ASSERT_TRUE(app.registry.AddMod("Morrowind"));
+  ASSERT_TRUE(app.registry.AddFileToCurrent("Sound\\Fx\\a.wav"));
+  Install(game, BuildZip({{"Sound\\Fx\\a.wav", std::string(300, 's')},
+                          {"Meshes/m.nif", std::string(100, 'm')},
+                          {"notes.txt", std::string(5000, 't')}}));
+  EXPECT_EQ(RecordedFiles(), Names{"Meshes\\m.nif"});
+  EXPECT_EQ(LoadPercent(app.progress), 25);
+  EXPECT_FALSE(TestPathExists(game.Data("Sound/Fx/a.wav")));
+
+  DataFilesFixture empty;
+  Install(empty, BuildZip({{"Meshes/zero.nif", ""}, {"readme.txt", "text"}}));
+  EXPECT_EQ(RecordedFiles(), Names{"Meshes\\zero.nif"});
+  EXPECT_EQ(LoadPercent(app.progress), 0);
+}
+
+TEST(InstallZip, DifferingFilesAskKeepOrReplace) {
+  for (int answer : {0, 1}) {
+    DataFilesFixture game;
+    KeepOrReplaceAnswer prompt(answer);
+    WriteTestFile(game.Data("Meshes/same.nif"), "same");
+    WriteTestFile(game.Data("Meshes/other.nif"), "old content");
+    Install(game, BuildZip({{"Meshes/same.nif", "same"}, {"Meshes/other.nif", "new"}}));
+    EXPECT_EQ(prompt.asked, 1);
+    EXPECT_EQ(prompt.lastPath, game.dataFolder + "Meshes\\other.nif");
+    std::string bytes;
+    ASSERT_TRUE(ReadTestFile(game.Data("Meshes/other.nif"), &bytes));
+    EXPECT_EQ(bytes, answer ? "new" : "old content");
+    EXPECT_EQ(app.registry.Current()->totalSize, 7u);
+  }
+}
+
+TEST(InstallZip, ATakenNameRunsNoJob) {
+  DataFilesFixture game;
+  ASSERT_TRUE(app.registry.AddMod("Tree Pack"));
+  std::string zip = game.WriteOutside("tree pack.zip", BuildZip({{"Meshes/t.nif", "tree"}}));
+  app.progress.done = 7;
+  EXPECT_FALSE(InstallZip(zip.c_str(), "tree pack"));
+  EXPECT_EQ(app.progress.done, 7);
+  EXPECT_EQ(app.registry.count, 1);
+  EXPECT_EQ(FilesBelow(game.Data("")), Names{});
+
+  // Through the real job: a thread, the wait, and the title it shows.
+  std::string title;
+  PromptHandlers handlers = {};
+  handlers.progress = [](void* context, const char* shown, int, bool) { *static_cast<std::string*>(context) = shown; };
+  handlers.context = &title;
+  InstallPromptHandlers(&handlers);
+  EXPECT_TRUE(InstallZip(zip.c_str(), "Tree Pack 2"));
+  EXPECT_EQ(title, "Installing Tree Pack 2.zip");
+  EXPECT_EQ(RecordedFiles(), Names{"Meshes\\t.nif"});
+  EXPECT_TRUE(TestPathExists(game.Data("Meshes/t.nif")));
+}
+
+}  // namespace
