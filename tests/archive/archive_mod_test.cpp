@@ -1,0 +1,171 @@
+// Archiving a mod: the entries as written, a failed archive that leaves
+// the chosen path alone, and the round trip back through an install.
+#include "archive/archive_mod.h"
+
+#include <gtest/gtest.h>
+#include <unzip.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/app_state.h"
+#include "archive/data_files_fixture.h"
+#include "archive/install_zip.h"
+#include "platform/files.h"
+#include "platform/prompts.h"
+
+namespace {
+
+using Names = std::vector<std::string>;
+
+struct ArchivedEntry {
+  std::string name;
+  std::string bytes;
+};
+
+// Reads an archive back with the library, checking on the way that every
+// entry is deflated and carries no date, attributes, extra field or
+// comment, and that the archive has no comment.
+std::vector<ArchivedEntry> ReadArchive(const std::string& path) {
+  std::vector<ArchivedEntry> entries;
+  unzFile zip = unzOpen(HostPath(path.c_str()).c_str());
+  EXPECT_NE(zip, nullptr) << path;
+  if (!zip) return entries;
+  unz_global_info global;
+  EXPECT_EQ(unzGetGlobalInfo(zip, &global), UNZ_OK);
+  EXPECT_EQ(global.size_comment, 0u);
+  for (int status = unzGoToFirstFile(zip); status == UNZ_OK; status = unzGoToNextFile(zip)) {
+    unz_file_info info;
+    char name[256];
+    EXPECT_EQ(unzGetCurrentFileInfo(zip, &info, name, sizeof name, nullptr, 0, nullptr, 0), UNZ_OK);
+    EXPECT_EQ(info.compression_method, 8u) << name;
+    EXPECT_EQ(info.dosDate, 0u) << name;
+    // The library itself marks an entry that zlib took for text (bit 0);
+    // nothing else is set.
+    EXPECT_EQ(info.internal_fa & ~1u, 0u) << name;
+    EXPECT_EQ(info.external_fa, 0u) << name;
+    EXPECT_EQ(info.size_file_extra, 0u) << name;
+    EXPECT_EQ(info.size_file_comment, 0u) << name;
+    std::string bytes(info.uncompressed_size, '\0');
+    EXPECT_EQ(unzOpenCurrentFile(zip), UNZ_OK);
+    EXPECT_EQ(unzGetLocalExtrafield(zip, nullptr, 0), 0);
+    if (!bytes.empty()) EXPECT_EQ(unzReadCurrentFile(zip, &bytes[0], static_cast<unsigned>(bytes.size())),
+                                  static_cast<int>(bytes.size()));
+    EXPECT_EQ(unzCloseCurrentFile(zip), UNZ_OK);
+    entries.push_back({name, bytes});
+  }
+  unzClose(zip);
+  return entries;
+}
+
+void AddModWithFiles(const DataFilesFixture& game, const char* mod,
+                     const std::vector<std::pair<std::string, std::string>>& files) {
+  ASSERT_TRUE(app.registry.AddMod(mod));
+  for (const auto& file : files) {
+    ASSERT_TRUE(app.registry.AddFileToCurrent(file.first.c_str()));
+    if (!file.second.empty()) ASSERT_TRUE(WriteTestFile(game.Data(file.first), file.second));
+  }
+}
+
+std::string Bytes(size_t size, unsigned seed) {
+  std::string bytes(size, '\0');
+  for (size_t i = 0; i < size; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    bytes[i] = static_cast<char>(seed >> 16);
+  }
+  return bytes;
+}
+
+TEST(ArchiveMod, WritesOneDeflatedEntryPerReadableFile) {
+  DataFilesFixture game;
+  std::string title;
+  PromptHandlers handlers = {};
+  handlers.progress = [](void* context, const char* shown, int, bool) { *static_cast<std::string*>(context) = shown; };
+  handlers.context = &title;
+  InstallPromptHandlers(&handlers);
+  AddModWithFiles(game, "|Temp", {{"Meshes\\x\\a.nif", "mesh bytes"}, {"Gone.esp", ""}, {"top.esp", "plugin"}});
+  std::string target = game.WriteOutside("out.zip", "an older archive");
+  bool written = false;
+  ASSERT_TRUE(ArchiveMod(target.c_str(), "|Temp", &written));
+  EXPECT_TRUE(written);
+  EXPECT_EQ(title, "Archiving Temp");
+  std::vector<ArchivedEntry> entries = ReadArchive(target);
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries[0].name, "Meshes\\x\\a.nif");
+  EXPECT_EQ(entries[0].bytes, "mesh bytes");
+  EXPECT_EQ(entries[1].name, "top.esp");
+  EXPECT_EQ(FilesBelow(game.scratch.At("")), (Names{"game/Data Files/Meshes/x/a.nif", "game/Data Files/top.esp",
+                                                    "out.zip"}));
+  EXPECT_FALSE(ArchiveMod(target.c_str(), "|temp", &written));
+  EXPECT_FALSE(written);
+}
+
+TEST(ArchiveMod, AnEmptyModGivesAnArchiveWithoutEntries) {
+  DataFilesFixture game;
+  ASSERT_TRUE(app.registry.AddMod("Empty"));
+  std::string target = game.scratch.At("empty.zip");
+  bool written = false;
+  ASSERT_TRUE(ArchiveMod(target.c_str(), "Empty", &written));
+  EXPECT_TRUE(written);
+  EXPECT_EQ(LoadPercent(app.progress), 0);
+  // Only the end record, with no entries and no comment. (The library's
+  // reader refuses an archive whose end record is at offset 0, so it is
+  // compared as bytes.)
+  std::string bytes;
+  ASSERT_TRUE(ReadTestFile(target, &bytes));
+  EXPECT_EQ(bytes, std::string("PK\x05\x06", 4) + std::string(18, '\0'));
+}
+
+TEST(ArchiveMod, AFailedArchiveLeavesThePathAsItWas) {
+  DataFilesFixture game;
+  AddModWithFiles(game, "Mod", {{"a.esp", "plugin"}});
+  // The temporary file cannot be made: a folder stands in its place.
+  std::string target = game.WriteOutside("out.zip", "an older archive");
+  std::filesystem::create_directory(target + ".kelva-tmp");
+  bool written = true;
+  ASSERT_TRUE(ArchiveMod(target.c_str(), "Mod", &written));
+  EXPECT_FALSE(written);
+  std::string bytes;
+  ASSERT_TRUE(ReadTestFile(target, &bytes));
+  EXPECT_EQ(bytes, "an older archive");
+
+  // A folder that does not exist: nothing appears anywhere.
+  std::string nowhere = game.scratch.At("missing/out.zip");
+  written = true;
+  ASSERT_TRUE(ArchiveMod(nowhere.c_str(), "Mod", &written));
+  EXPECT_FALSE(written);
+  EXPECT_EQ(FilesBelow(game.scratch.At("")), (Names{"game/Data Files/a.esp", "out.zip"}));
+}
+
+TEST(ArchiveMod, RoundTripThroughInstall) {
+  DataFilesFixture source;
+  AddModWithFiles(source, "Original",
+                  {{"Meshes\\Trees\\oak.nif", Bytes(200000, 1)},
+                   {"Textures\\oak.dds", std::string(100000, 'o')},
+                   {"Sound\\wind.wav", Bytes(3, 2)},
+                   {"Oak Trees.esp", "plugin"},
+                   {"Icons\\oak.tga", Bytes(1, 3)}});
+  std::string zip = source.scratch.At("oak.zip");
+  bool written = false;
+  ASSERT_TRUE(ArchiveMod(zip.c_str(), "Original", &written));
+  ASSERT_TRUE(written);
+  std::string zipCopy;
+  ASSERT_TRUE(ReadTestFile(zip, &zipCopy));
+  Names originalNames = RecordedFiles();
+
+  DataFilesFixture other;
+  std::string otherZip = other.WriteOutside("oak.zip", zipCopy);
+  ASSERT_TRUE(InstallZip(otherZip.c_str(), "Copy"));
+  EXPECT_EQ(RecordedFiles(), originalNames);
+  EXPECT_EQ(FilesBelow(other.Data("")), FilesBelow(source.Data("")));
+  for (const std::string& name : FilesBelow(source.Data(""))) {
+    std::string before, after;
+    ASSERT_TRUE(ReadTestFile(source.Data(name), &before));
+    ASSERT_TRUE(ReadTestFile(other.Data(name), &after));
+    EXPECT_EQ(before, after) << name;
+  }
+  EXPECT_EQ(app.registry.Current()->totalSize, 200000u + 100000u + 3u + 6u + 1u);
+}
+
+}  // namespace
