@@ -13,6 +13,9 @@ struct ProgressState {
   std::atomic<int32_t> done{0};
 };
 
+static_assert(sizeof(std::atomic<int32_t>) == 4 && std::atomic<int32_t>::is_always_lock_free,
+              "percent and done are each read and written as one whole 32-bit value");
+
 inline void SetPercent(ProgressState& progress, int32_t value) {
   progress.percent.store(value, std::memory_order_relaxed);
 }
