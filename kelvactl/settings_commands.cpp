@@ -129,6 +129,12 @@ int RunInfo(int argc, char** argv) {
 int RunRename(int argc, char** argv) {
   if (argc != 3) return UsageError(Self("rename"), "expected the old and the new name");
   LoadForCommand();
+  // Only the names the list shows can be renamed, as in the window. A
+  // master entry under another name would no longer protect the game's
+  // own files, and removing it would delete them.
+  if (IsListedMasterNameExact(argv[1])) {
+    return Refuse("'%s' is the base game's own entry and keeps its name", argv[1]);
+  }
   if (!app.registry.SelectMod(argv[1])) return Refuse("no mod is named '%s'", argv[1]);
   // The Rename dialog's rules: at most 127 characters, and a leading '|'
   // (the mark of a scan's temporary entry) becomes '!'.

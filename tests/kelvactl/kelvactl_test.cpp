@@ -196,6 +196,16 @@ TEST(Kelvactl, RenameRefusesTakenNamesAndAppliesTheBarRule) {
       }
     }
   }
+
+  // The base game's entry is not on the list, so it keeps its name: under
+  // another name it would no longer spare the game's files from removal.
+  Kelvactl k;
+  const std::string before = head + EntryBytes("Alpha", 7, {"a.esp"}) + others;
+  ASSERT_TRUE(WriteTestFile(k.Cfg(), before));
+  ProgramRun run = k.Run({"rename", "Morrowind", "Mine"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(LineCount(run.err), 1u);
+  EXPECT_EQ(k.File(), before);
 }
 
 TEST(Kelvactl, SettingsShowsAndChangesTheThreeSettings) {
