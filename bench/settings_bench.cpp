@@ -140,7 +140,12 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  // As at start-up, each load begins with an empty registry.
+  // The first load meets a heap that no earlier registry has churned, as
+  // at start-up; the rounds after it each begin with an empty registry.
+  auto firstStart = std::chrono::steady_clock::now();
+  NameList firstList;
+  if (LoadSettings(&firstList) != 0x15000) return 1;
+  double firstLoad = Milliseconds(std::chrono::steady_clock::now() - firstStart);
   double load = Median([] { app.registry.Clear(); }, [] {
     NameList list;
     return LoadSettings(&list) == 0x15000 && app.registry.count == kMods;
@@ -161,6 +166,8 @@ int main(int argc, char** argv) {
   printf("settings file: %d mods, %d file names, %.1f MB, in %s (median of %d runs)\n", app.registry.count, files,
          bytes.size() / 1048576.0, folder.c_str(), kRounds);
   printf("  load  LoadSettings %8.2f ms   plain read            %8.2f ms   ratio %5.2f\n", load, read, load / read);
+  printf("        first load   %8.2f ms                                      ratio %5.2f\n", firstLoad,
+         firstLoad / read);
   printf("  save  SaveSettings %8.2f ms   plain copy with fsync %8.2f ms   ratio %5.2f\n", save, plainCopy,
          save / plainCopy);
   printf("  the saved file %s the file loaded\n", same ? "equals" : "DIFFERS FROM");
