@@ -1,0 +1,95 @@
+// kelvactl's install, remove and archive, run as the real program with no
+// terminal attached.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "archive/data_files_fixture.h"
+#include "archive/zip_builder.h"
+#include "support/run_program.h"
+
+namespace {
+
+using Names = std::vector<std::string>;
+
+struct Kelvactl {
+  DataFilesFixture game;
+  std::string settings = game.scratch.At("settings");
+
+  Kelvactl() {
+    WriteTestFile(game.scratch.At("settings/placeholder"), "");
+    EXPECT_EQ(Run({"settings", "--game-folder", game.scratch.At("game")}).exitCode, 0);
+  }
+  ProgramRun Run(const std::vector<std::string>& arguments) const {
+    std::vector<std::string> all = {"--settings-dir", settings};
+    all.insert(all.end(), arguments.begin(), arguments.end());
+    ProgramRun run;
+    EXPECT_TRUE(RunProgram(ProgramPath(KELVACTL_PATH), all, &run));
+    run.out = WithUnixNewlines(run.out);
+    return run;
+  }
+  std::string Content(const std::string& relative) const {
+    std::string bytes;
+    EXPECT_TRUE(ReadTestFile(game.Data(relative), &bytes)) << relative;
+    return bytes;
+  }
+};
+
+TEST(KelvactlTransfer, InstallKeepsOrReplacesAsTold) {
+  Kelvactl k;
+  std::string zip = k.game.WriteOutside("Tree Pack.zip", BuildZip({{"Data Files/Meshes/t.nif", "tree"},
+                                                                   {"Trees.esp", "plugin"}}));
+  ProgramRun run = k.Run({"install", zip});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "installed Tree Pack: 2 files, 10 Bytes\n");
+  EXPECT_EQ(k.Run({"info", "Tree Pack"}).out, "Meshes\\t.nif\nTrees.esp\n");
+  EXPECT_EQ(k.Run({"install", zip}).exitCode, 1);
+
+  std::string changed = k.game.WriteOutside("changed.zip", BuildZip({{"Meshes/t.nif", "new tree"}}));
+  EXPECT_EQ(k.Run({"install", changed, "--name", "Unasked"}).exitCode, 0);
+  EXPECT_EQ(k.Content("Meshes/t.nif"), "tree");
+  EXPECT_EQ(k.Run({"install", changed, "--name", "Kept", "--keep"}).exitCode, 0);
+  EXPECT_EQ(k.Content("Meshes/t.nif"), "tree");
+  EXPECT_EQ(k.Run({"install", changed, "--name", "Replaced", "--replace"}).exitCode, 0);
+  EXPECT_EQ(k.Content("Meshes/t.nif"), "new tree");
+  EXPECT_EQ(k.Run({"install", changed, "--keep", "--replace"}).exitCode, 2);
+  EXPECT_EQ(k.Run({"list"}).out.find("Replaced\t8 Bytes\n") != std::string::npos, true);
+}
+
+TEST(KelvactlTransfer, RemoveAsksFirstAndRefusesWithoutATerminal) {
+  Kelvactl k;
+  std::string zip = k.game.WriteOutside("Mod.zip", BuildZip({{"Meshes/x/m.nif", "mesh"}}));
+  ASSERT_EQ(k.Run({"install", zip}).exitCode, 0);
+  // A fresh settings file confirms removals.
+  ProgramRun refused = k.Run({"remove", "Mod"});
+  EXPECT_EQ(refused.exitCode, 1);
+  EXPECT_NE(refused.err.find("--yes"), std::string::npos) << refused.err;
+  EXPECT_TRUE(TestPathExists(k.game.Data("Meshes/x/m.nif")));
+  EXPECT_EQ(k.Run({"remove", "Morrowind", "--yes"}).exitCode, 1);
+  EXPECT_EQ(k.Run({"remove", "Mod", "--yes"}).exitCode, 0);
+  EXPECT_EQ(FilesBelow(k.game.Data("")), Names{});
+  EXPECT_EQ(FoldersBelow(k.game.Data("")), Names{});
+  EXPECT_EQ(k.Run({"info", "Mod"}).exitCode, 1);
+
+  ASSERT_EQ(k.Run({"install", zip}).exitCode, 0);
+  ASSERT_EQ(k.Run({"settings", "--prompt-on-remove", "no"}).exitCode, 0);
+  EXPECT_EQ(k.Run({"remove", "Mod"}).exitCode, 0);
+  EXPECT_EQ(FilesBelow(k.game.Data("")), Names{});
+}
+
+TEST(KelvactlTransfer, ArchiveReportsAFailedArchive) {
+  Kelvactl k;
+  std::string zip = k.game.WriteOutside("Mod.zip", BuildZip({{"Meshes/m.nif", "mesh"}}));
+  ASSERT_EQ(k.Run({"install", zip}).exitCode, 0);
+  std::string out = k.game.scratch.At("copy.zip");
+  ProgramRun run = k.Run({"archive", "Mod", out});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_TRUE(TestPathExists(out));
+  ProgramRun failed = k.Run({"archive", "Mod", k.game.scratch.At("no folder/copy.zip")});
+  EXPECT_EQ(failed.exitCode, 1);
+  EXPECT_NE(failed.err.find("The archive could not be written."), std::string::npos) << failed.err;
+  EXPECT_EQ(k.Run({"archive", "mod", out}).exitCode, 1);
+}
+
+}  // namespace
