@@ -2,6 +2,7 @@
 // the tests build byte by byte.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -246,18 +247,33 @@ TEST(Kelvactl, SettingsShowsAndChangesTheThreeSettings) {
   }
 }
 
+// The command names of the overview's "commands:" section.
+std::vector<std::string> CommandsListed(const std::string& overview) {
+  std::vector<std::string> commands;
+  size_t at = overview.find("commands:\n");
+  if (at == std::string::npos) return commands;
+  at += 10;
+  while (overview.compare(at, 2, "  ") == 0) {
+    size_t end = overview.find_first_of(" \n", at + 2);
+    commands.push_back(overview.substr(at + 2, end - at - 2));
+    at = overview.find('\n', at) + 1;
+  }
+  return commands;
+}
+
 TEST(Kelvactl, ExitStatusesAndHelp) {
   Kelvactl k;
-  for (const char* command : {"dump", "list", "info", "rename", "settings"}) {
-    SCOPED_TRACE(command);
-    ProgramRun run = k.Run({command, "--help"});
-    EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.out.rfind(std::string("usage: kelvactl [--settings-dir DIR] ") + command, 0), 0u) << run.out;
-  }
   ProgramRun run = k.RunIn("", {"--help"});
   EXPECT_EQ(run.exitCode, 0);
+  std::vector<std::string> commands = CommandsListed(run.out);
   for (const char* command : {"dump", "list", "info", "rename", "settings"}) {
-    EXPECT_NE(run.out.find(std::string("  ") + command), std::string::npos) << command;
+    EXPECT_NE(std::find(commands.begin(), commands.end(), command), commands.end()) << command;
+  }
+  for (const std::string& command : commands) {
+    SCOPED_TRACE(command);
+    run = k.Run({command, "--help"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out.rfind("usage: kelvactl [--settings-dir DIR] " + command, 0), 0u) << run.out;
   }
 
   struct Row {
