@@ -1,0 +1,396 @@
+#include "e2e/driver.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+int failures = 0;
+std::string shotFolder;
+int shotNumber = 0;
+
+const DWORD kPoll = 20;
+
+struct WindowSearch {
+  DWORD processId;
+  const char* caption;
+  HWND found;
+};
+
+BOOL CALLBACK MatchWindow(HWND window, LPARAM lParam) {
+  WindowSearch* search = reinterpret_cast<WindowSearch*>(lParam);
+  DWORD owner = 0;
+  GetWindowThreadProcessId(window, &owner);
+  if (owner != search->processId || !IsWindowVisible(window)) return TRUE;
+  if (WindowText(window) != search->caption) return TRUE;
+  search->found = window;
+  return FALSE;
+}
+
+struct ChildSearch {
+  const char* className;
+  int id;  // -1: any
+  HWND found;
+  std::string texts;
+};
+
+std::string ClassOf(HWND window) {
+  char name[64] = "";
+  GetClassNameA(window, name, sizeof name);
+  return name;
+}
+
+BOOL CALLBACK MatchChild(HWND window, LPARAM lParam) {
+  ChildSearch* search = reinterpret_cast<ChildSearch*>(lParam);
+  if (_stricmp(ClassOf(window).c_str(), search->className) != 0) return TRUE;
+  if (search->id != -1 && GetDlgCtrlID(window) != search->id) return TRUE;
+  search->found = window;
+  return FALSE;
+}
+
+BOOL CALLBACK CollectStatic(HWND window, LPARAM lParam) {
+  ChildSearch* search = reinterpret_cast<ChildSearch*>(lParam);
+  if (_stricmp(ClassOf(window).c_str(), "Static") != 0) return TRUE;
+  std::string text = WindowText(window);
+  if (text.empty()) return TRUE;
+  if (!search->texts.empty()) search->texts += '\n';
+  search->texts += text;
+  return TRUE;
+}
+
+HWND FindChild(HWND parent, const char* className, int id) {
+  ChildSearch search = {className, id, nullptr, {}};
+  EnumChildWindows(parent, MatchChild, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+void SendKey(WORD key, bool up) {
+  INPUT input = {};
+  input.type = INPUT_KEYBOARD;
+  input.ki.wVk = key;
+  input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+  SendInput(1, &input, sizeof input);
+}
+
+}  // namespace
+
+// --- Checks ----------------------------------------------------------------
+
+void RecordFailure(const char* file, int line, const std::string& what) {
+  ++failures;
+  const char* name = strrchr(file, '/');
+  fprintf(stderr, "FAILED %s:%d: %s\n", name ? name + 1 : file, line, what.c_str());
+  fflush(stderr);
+}
+
+int FailureCount() { return failures; }
+
+std::string Show(const std::string& value) { return "\"" + value + "\""; }
+std::string Show(const char* value) { return Show(std::string(value ? value : "(null)")); }
+std::string Show(long long value) { return std::to_string(value); }
+std::string Show(const std::vector<std::string>& value) {
+  std::string out = "[";
+  for (size_t i = 0; i < value.size(); ++i) out += (i ? ", " : "") + Show(value[i]);
+  return out + "]";
+}
+
+// --- Paths -----------------------------------------------------------------
+
+std::string WindowsPath(const std::string& unixPath) {
+  std::string path = "Z:" + unixPath;
+  for (char& c : path) {
+    if (c == '/') c = '\\';
+  }
+  return path;
+}
+
+bool MakeFolders(const std::string& path) {
+  for (size_t i = 3; i <= path.size(); ++i) {
+    if (i == path.size() || path[i] == '\\') CreateDirectoryA(path.substr(0, i).c_str(), nullptr);
+  }
+  return FolderThere(path);
+}
+
+bool WriteFileBytes(const std::string& path, const std::string& bytes) {
+  size_t slash = path.rfind('\\');
+  if (slash != std::string::npos) MakeFolders(path.substr(0, slash));
+  FILE* file = fopen(path.c_str(), "wb");
+  if (!file) return false;
+  bool written = fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  return fclose(file) == 0 && written;
+}
+
+bool ReadFileBytes(const std::string& path, std::string* bytes) {
+  FILE* file = fopen(path.c_str(), "rb");
+  if (!file) return false;
+  bytes->clear();
+  char chunk[65536];
+  size_t got;
+  while ((got = fread(chunk, 1, sizeof chunk, file)) > 0) bytes->append(chunk, got);
+  fclose(file);
+  return true;
+}
+
+bool FileThere(const std::string& path) {
+  DWORD attributes = GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool FolderThere(const std::string& path) {
+  DWORD attributes = GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+void RemoveTree(const std::string& path) {
+  WIN32_FIND_DATAA found;
+  HANDLE search = FindFirstFileA((path + "\\*").c_str(), &found);
+  if (search != INVALID_HANDLE_VALUE) {
+    do {
+      std::string name = found.cFileName;
+      if (name == "." || name == "..") continue;
+      std::string child = path + "\\" + name;
+      if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+        RemoveTree(child);
+      } else {
+        DeleteFileA(child.c_str());
+      }
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+  }
+  RemoveDirectoryA(path.c_str());
+}
+
+// --- The program -----------------------------------------------------------
+
+bool StartKelva(const std::string& folder, Session* session) {
+  *session = Session();
+  std::string exe = WindowsPath(KELVA_EXE);
+  std::string line = "\"" + exe + "\"";
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  if (!CreateProcessA(exe.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &startup,
+                      &session->process)) {
+    fprintf(stderr, "cannot start %s: error %lu\n", exe.c_str(), GetLastError());
+    return false;
+  }
+  session->processId = session->process.dwProcessId;
+  WaitForInputIdle(session->process.hProcess, 10000);
+  return true;
+}
+
+bool WaitForExit(Session& session, DWORD milliseconds, DWORD* exitCode) {
+  if (!session.process.hProcess) return false;
+  if (WaitForSingleObject(session.process.hProcess, milliseconds) != WAIT_OBJECT_0) return false;
+  GetExitCodeProcess(session.process.hProcess, exitCode);
+  CloseHandle(session.process.hProcess);
+  CloseHandle(session.process.hThread);
+  session.process = PROCESS_INFORMATION();
+  return true;
+}
+
+void StopKelva(Session& session) {
+  if (!session.process.hProcess) return;
+  TerminateProcess(session.process.hProcess, 99);
+  DWORD code;
+  WaitForExit(session, 5000, &code);
+}
+
+// --- Windows ---------------------------------------------------------------
+
+HWND FindProcessWindow(const Session& session, const char* caption) {
+  WindowSearch search = {session.processId, caption, nullptr};
+  EnumWindows(MatchWindow, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+HWND WaitForWindow(const Session& session, const char* caption, DWORD milliseconds) {
+  for (DWORD waited = 0;; waited += kPoll) {
+    HWND window = FindProcessWindow(session, caption);
+    if (window) {
+      // Let it finish its first painting before anyone looks at it.
+      Sleep(100);
+      return window;
+    }
+    if (waited >= milliseconds) break;
+    Sleep(kPoll);
+  }
+  fprintf(stderr, "no window \"%s\" appeared\n", caption);
+  return nullptr;
+}
+
+bool WaitUntilGone(HWND window, DWORD milliseconds) {
+  for (DWORD waited = 0; waited < milliseconds; waited += kPoll) {
+    if (!IsWindow(window) || !IsWindowVisible(window)) return true;
+    Sleep(kPoll);
+  }
+  return false;
+}
+
+bool WaitUntilEnabled(HWND window, DWORD milliseconds) {
+  for (DWORD waited = 0; waited < milliseconds; waited += kPoll) {
+    if (IsWindowEnabled(window)) {
+      Sleep(50);
+      return true;
+    }
+    Sleep(kPoll);
+  }
+  return false;
+}
+
+std::string WindowText(HWND window) {
+  char text[1024] = "";
+  SendMessageA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
+  return text;
+}
+
+std::string ItemText(HWND dialog, int id) { return WindowText(GetDlgItem(dialog, id)); }
+
+bool ItemEnabled(HWND dialog, int id) { return IsWindowEnabled(GetDlgItem(dialog, id)) != FALSE; }
+
+std::string StaticTexts(HWND dialog) {
+  ChildSearch search = {"Static", -1, nullptr, {}};
+  EnumChildWindows(dialog, CollectStatic, reinterpret_cast<LPARAM>(&search));
+  return search.texts;
+}
+
+std::vector<std::string> ListItems(HWND list) {
+  // LB_GETTEXT across processes writes UTF-16 whatever the A or W form, so
+  // the W form with a buffer of the right kind is the one that can be used.
+  std::vector<std::string> items;
+  int count = static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0));
+  for (int i = 0; i < count; ++i) {
+    LRESULT length = SendMessageW(list, LB_GETTEXTLEN, i, 0);
+    if (length < 0) length = 0;
+    std::vector<WCHAR> wide(static_cast<size_t>(length) + 1);
+    SendMessageW(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(wide.data()));
+    wide[static_cast<size_t>(length)] = 0;
+    char text[1024] = "";
+    WideCharToMultiByte(CP_ACP, 0, wide.data(), -1, text, sizeof text, nullptr, nullptr);
+    items.push_back(text);
+  }
+  return items;
+}
+
+int ListSelection(HWND list) { return static_cast<int>(SendMessageA(list, LB_GETCURSEL, 0, 0)); }
+
+void PressButton(HWND dialog, int id) { PostMessageA(GetDlgItem(dialog, id), BM_CLICK, 0, 0); }
+
+void PostCommand(HWND window, int id) { PostMessageA(window, WM_COMMAND, MAKEWPARAM(id, 0), 0); }
+
+void ClickListItem(HWND list, int index, bool doubleClick) {
+  int height = static_cast<int>(SendMessageA(list, LB_GETITEMHEIGHT, 0, 0));
+  int top = static_cast<int>(SendMessageA(list, LB_GETTOPINDEX, 0, 0));
+  LPARAM point = MAKELPARAM(8, (index - top) * height + height / 2);
+  PostMessageA(list, WM_LBUTTONDOWN, MK_LBUTTON, point);
+  PostMessageA(list, WM_LBUTTONUP, 0, point);
+  if (doubleClick) {
+    PostMessageA(list, WM_LBUTTONDBLCLK, MK_LBUTTON, point);
+    PostMessageA(list, WM_LBUTTONUP, 0, point);
+  }
+  Sleep(150);
+}
+
+void SetItemText(HWND dialog, int id, const std::string& text) {
+  SendMessageA(GetDlgItem(dialog, id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+void PressKey(WORD virtualKey) {
+  SendKey(virtualKey, false);
+  SendKey(virtualKey, true);
+}
+
+void PressMenuKeys(HWND window, char menuKey, char itemKey) {
+  SetForegroundWindow(window);
+  Sleep(100);
+  SendKey(VK_MENU, false);
+  PressKey(static_cast<WORD>(menuKey));
+  SendKey(VK_MENU, true);
+  Sleep(200);
+  PressKey(static_cast<WORD>(itemKey));
+  Sleep(100);
+}
+
+bool ChooseInFileDialog(const Session& session, const char* caption, const std::string& path,
+                        std::string* proposedName, const char* shot) {
+  HWND dialog = WaitForWindow(session, caption);
+  if (!dialog) return false;
+  // The file name box: an Edit inside a ComboBox inside a ComboBoxEx32,
+  // all three with the id 0x47c.
+  HWND edit = FindChild(dialog, "Edit", 0x47c);
+  if (!edit) edit = FindChild(dialog, "Edit", 0x480);
+  if (!edit) {
+    fprintf(stderr, "no file name box in \"%s\"\n", caption);
+    return false;
+  }
+  if (proposedName) *proposedName = WindowText(edit);
+  if (shot) Shot(shot, dialog);
+  SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
+  PressButton(dialog, IDOK);
+  return WaitUntilGone(dialog);
+}
+
+bool CancelFileDialog(const Session& session, const char* caption, const char* shot) {
+  HWND dialog = WaitForWindow(session, caption);
+  if (!dialog) return false;
+  if (shot) Shot(shot, dialog);
+  PressButton(dialog, IDCANCEL);
+  return WaitUntilGone(dialog);
+}
+
+bool AnswerMessageBox(const Session& session, const char* caption, const char* text, int button,
+                      const char* shot) {
+  HWND box = WaitForWindow(session, caption);
+  if (!box) return false;
+  if (shot) Shot(shot, box);
+  std::string shown = StaticTexts(box);
+  if (shown.find(text) == std::string::npos) {
+    fprintf(stderr, "message box \"%s\" says \"%s\"\n", caption, shown.c_str());
+    return false;
+  }
+  PressButton(box, button);
+  return WaitUntilGone(box);
+}
+
+// --- Screenshots -----------------------------------------------------------
+
+void SetShotFolder(const std::string& unixFolder) {
+  shotFolder = unixFolder;
+  shotNumber = 0;
+  MakeFolders(WindowsPath(unixFolder));
+}
+
+void Shot(const char* name, HWND window) {
+  if (shotFolder.empty() || !window) return;
+  RECT box;
+  if (!GetWindowRect(window, &box)) return;
+  // A few pixels around the frame, clipped to the screen.
+  const LONG margin = 6;
+  LONG left = box.left - margin < 0 ? 0 : box.left - margin;
+  LONG top = box.top - margin < 0 ? 0 : box.top - margin;
+  LONG width = box.right + margin - left, height = box.bottom + margin - top;
+  char file[512];
+  snprintf(file, sizeof file, "%s/%02d-%s.png", shotFolder.c_str(), ++shotNumber, name);
+  // ImageMagick's import grabs the X screen; Wine starts a Unix program
+  // like any other but cannot wait for it, so the picture is written under
+  // a temporary name and moved into place when complete.
+  char command[2048];
+  snprintf(command, sizeof command,
+           "/bin/sh -c \"import -window root -crop %ldx%ld+%ld+%ld +repage '%s.part.png' && mv '%s.part.png' '%s'\"",
+           width, height, left, top, file, file, file);
+  std::string target = WindowsPath(file);
+  DeleteFileA(target.c_str());
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process;
+  if (!CreateProcessA(nullptr, command, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
+    fprintf(stderr, "no screenshot %s: error %lu\n", name, GetLastError());
+    return;
+  }
+  CloseHandle(process.hProcess);
+  CloseHandle(process.hThread);
+  for (DWORD waited = 0; waited < 5000; waited += kPoll) {
+    if (FileThere(target)) return;
+    Sleep(kPoll);
+  }
+  fprintf(stderr, "screenshot %s did not appear\n", name);
+}

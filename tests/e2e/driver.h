@@ -1,0 +1,122 @@
+// Driving the real Kelva.exe from outside, as a user would: starting it,
+// finding its windows by caption, pressing their buttons, typing into the
+// file dialogs and reading back lists, texts and enabled states. Every wait
+// has a time limit, so a window that never comes fails the test instead of
+// hanging it.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+// --- Checks ----------------------------------------------------------------
+// A failed check is printed with its line and counted; the scenario goes
+// on. REQUIRE ends the scenario (returns from the calling function).
+void RecordFailure(const char* file, int line, const std::string& what);
+int FailureCount();
+#define CHECK(condition)                                         \
+  do {                                                           \
+    if (!(condition)) RecordFailure(__FILE__, __LINE__, #condition); \
+  } while (0)
+#define CHECK_EQ(expected, actual)                                                         \
+  do {                                                                                     \
+    auto e2eExpected = (expected);                                                         \
+    auto e2eActual = (actual);                                                             \
+    if (!(e2eExpected == e2eActual))                                                       \
+      RecordFailure(__FILE__, __LINE__,                                                    \
+                    std::string(#actual) + " is " + Show(e2eActual) + ", expected " + Show(e2eExpected)); \
+  } while (0)
+#define REQUIRE(condition)                                       \
+  do {                                                           \
+    if (!(condition)) {                                          \
+      RecordFailure(__FILE__, __LINE__, #condition);             \
+      return;                                                    \
+    }                                                            \
+  } while (0)
+
+std::string Show(const std::string& value);
+std::string Show(const char* value);
+std::string Show(const std::vector<std::string>& value);
+std::string Show(long long value);
+inline std::string Show(int value) { return Show(static_cast<long long>(value)); }
+inline std::string Show(unsigned value) { return Show(static_cast<long long>(value)); }
+inline std::string Show(unsigned long value) { return Show(static_cast<long long>(value)); }
+inline std::string Show(bool value) { return value ? "true" : "false"; }
+
+// --- Paths -----------------------------------------------------------------
+// A Unix path from the build ("/work/x") as the Windows side spells it
+// ("Z:\work\x").
+std::string WindowsPath(const std::string& unixPath);
+// Folders and files for the scenarios; paths use '\'.
+bool MakeFolders(const std::string& path);
+bool WriteFileBytes(const std::string& path, const std::string& bytes);
+bool ReadFileBytes(const std::string& path, std::string* bytes);
+bool FileThere(const std::string& path);
+bool FolderThere(const std::string& path);
+// Removes a folder and everything in it.
+void RemoveTree(const std::string& path);
+
+// --- The program -----------------------------------------------------------
+struct Session {
+  PROCESS_INFORMATION process = {};
+  DWORD processId = 0;
+  HWND main = nullptr;
+};
+
+// Starts Kelva.exe with `folder` as its current folder (its settings
+// folder).
+bool StartKelva(const std::string& folder, Session* session);
+// Waits for the program to end; false when it is still running after
+// `milliseconds`.
+bool WaitForExit(Session& session, DWORD milliseconds, DWORD* exitCode);
+// Ends the program when a scenario gave up on it.
+void StopKelva(Session& session);
+
+// --- Windows ---------------------------------------------------------------
+// The first visible top-level window of the session's process whose caption
+// is exactly `caption`, waiting up to `milliseconds`; null when none came.
+HWND WaitForWindow(const Session& session, const char* caption, DWORD milliseconds = 10000);
+// Whether such a window is there right now.
+HWND FindProcessWindow(const Session& session, const char* caption);
+// Waits until the window is gone.
+bool WaitUntilGone(HWND window, DWORD milliseconds = 10000);
+// Waits until the main window takes input again (no modal window over it).
+bool WaitUntilEnabled(HWND window, DWORD milliseconds = 10000);
+
+std::string WindowText(HWND window);
+std::string ItemText(HWND dialog, int id);
+bool ItemEnabled(HWND dialog, int id);
+// Every static text of a dialog, joined with '\n' (a message box's text).
+std::string StaticTexts(HWND dialog);
+std::vector<std::string> ListItems(HWND list);
+int ListSelection(HWND list);
+
+// Presses a button as a click would (BM_CLICK, posted).
+void PressButton(HWND dialog, int id);
+// A menu command as choosing the item sends it.
+void PostCommand(HWND window, int id);
+// A click, or a double click, on a list box's item.
+void ClickListItem(HWND list, int index, bool doubleClick = false);
+// Types into an edit control, replacing what it holds.
+void SetItemText(HWND dialog, int id, const std::string& text);
+// Alt, the menu's mnemonic, then the item's mnemonic, through the keyboard
+// input of the window system.
+void PressMenuKeys(HWND window, char menuKey, char itemKey);
+void PressKey(WORD virtualKey);
+
+// The open or save dialog with this caption: the file name box's text,
+// then confirming `path` in it. False when the dialog never came or did not
+// close.
+bool ChooseInFileDialog(const Session& session, const char* caption, const std::string& path,
+                        std::string* proposedName = nullptr, const char* shot = nullptr);
+bool CancelFileDialog(const Session& session, const char* caption, const char* shot = nullptr);
+// Answers the message box with this caption: checks its text, then presses
+// `button` (IDOK, IDYES, IDNO).
+bool AnswerMessageBox(const Session& session, const char* caption, const char* text, int button,
+                      const char* shot = nullptr);
+
+// --- Screenshots -----------------------------------------------------------
+// Saves the window's part of the screen as <shots>/<name>.png.
+void SetShotFolder(const std::string& unixFolder);
+void Shot(const char* name, HWND window);

@@ -1,0 +1,178 @@
+#include "e2e/fixtures.h"
+
+#include <zip.h>
+#include <unzip.h>
+
+#include <cstring>
+
+#include "app/app_state.h"
+#include "app/text.h"
+#include "e2e/driver.h"
+#include "settings/settings_file.h"
+#include "settings/settings_header.h"
+
+namespace {
+
+// Bytes no scan takes for a reference: the filler around the names.
+std::string Filler(size_t length, unsigned seed) {
+  std::string bytes(length, '\0');
+  for (size_t i = 0; i < length; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    bytes[i] = static_cast<char>(0x80 | ((seed >> 16) & 0x7f));
+  }
+  return bytes;
+}
+
+// Names as a game file holds them: each between NULs among filler bytes.
+std::string GameFile(const char* magic, const std::vector<std::string>& names, unsigned seed) {
+  std::string bytes = magic;
+  bytes += Filler(64, seed);
+  for (const std::string& name : names) {
+    bytes += '\0';
+    bytes += name;
+    bytes += '\0';
+    bytes += Filler(40, ++seed);
+  }
+  return bytes;
+}
+
+}  // namespace
+
+bool MakeGame(const std::string& root, GameFixture* game) {
+  game->root = root;
+  game->data = root + "Data Files\\";
+  game->zips = root + "Zips\\";
+  const std::string& d = game->data;
+  bool ok = WriteFileBytes(root + "Morrowind.exe", "MZ" + std::string(62, '\0'));
+  ok = ok && WriteFileBytes(d + "Morrowind.esm",
+                            GameFile("TES3", {"Fx\\item\\bookpag1.wav", "Vo\\d\\hello.mp3", "Cr\\rat\\moan.wav",
+                                              "ambient\\wind.wav"},
+                                     7));
+  ok = ok && WriteFileBytes(d + "Sound\\Fx\\item\\bookpag1.wav", "RIFF the shared page sound");
+  ok = ok && WriteFileBytes(d + "Sound\\Fx\\mod\\zap.wav", "RIFF zap");
+  ok = ok && WriteFileBytes(d + "Meshes\\Kel\\lamp.nif", GameFile("NIF", {"lamp.dds", "shade.tga"}, 11));
+  ok = ok && WriteFileBytes(d + "Textures\\lamp.dds", "DDS the lamp, first version");
+  ok = ok && WriteFileBytes(d + "Textures\\shade.tga", "TGA shade 1");
+  ok = ok && WriteFileBytes(d + "Icons\\Kel\\lamp_icon.tga", "TGA lamp icon");
+  ok = ok && WriteFileBytes(d + "Kel Lamps.esp",
+                            GameFile("TES3", {"Kel\\lamp.nif", "Kel\\lamp_icon.tga", "Fx\\mod\\zap.wav",
+                                              "Fx\\item\\bookpag1.wav", "Kel\\missing.nif"},
+                                     23));
+  ok = ok && MakeFolders(game->zips) && WriteZip(game->zips + "Tree Pack.zip", TreePackContent());
+  ok = ok && WriteZip(game->zips + "Conflict.zip", ConflictContent(*game));
+  ok = ok && MakeFolders(game->zips + "again") && WriteZip(game->zips + "again\\TREE PACK.zip", TreePackContent());
+  return ok;
+}
+
+ZipContent TreePackContent() {
+  return {
+      {"Data Files/Meshes/Tree/oak.nif", GameFile("NIF", {"Tree\\oak bark.dds"}, 31)},
+      {"Textures/Tree/oak bark.dds", "DDS" + Filler(150000, 5)},
+      {"Tree Pack.esp", GameFile("TES3", {"Tree\\oak.nif"}, 41)},
+      {"readme.txt", "Plant with care."},
+      // Listed by the base master: refused, and the shared file stays.
+      {"Sound/Fx/item/bookpag1.wav", "RIFF a page sound of the pack's own"},
+  };
+}
+
+ZipContent ConflictContent(const GameFixture& game) {
+  std::string icon;
+  ReadFileBytes(game.data + "Icons\\Kel\\lamp_icon.tga", &icon);
+  return {
+      {"Textures/lamp.dds", "DDS the lamp, as the conflicting mod has it"},  // other length
+      {"Textures/shade.tga", "TGA shade 2"},                                 // same length
+      {"Icons/Kel/lamp_icon.tga", icon},                                     // identical
+      {"Meshes/Conflict/c.nif", "NIF c"},
+  };
+}
+
+bool WriteZip(const std::string& path, const ZipContent& entries) {
+  zipFile archive = zipOpen(path.c_str(), APPEND_STATUS_CREATE);
+  if (!archive) return false;
+  bool ok = true;
+  for (const auto& entry : entries) {
+    ok = ok && zipOpenNewFileInZip(archive, entry.first.c_str(), nullptr, nullptr, 0, nullptr, 0, nullptr,
+                                   Z_DEFLATED, Z_DEFAULT_COMPRESSION) == ZIP_OK;
+    ok = ok && zipWriteInFileInZip(archive, entry.second.data(), static_cast<unsigned>(entry.second.size())) == ZIP_OK;
+    ok = ok && zipCloseFileInZip(archive) == ZIP_OK;
+  }
+  return zipClose(archive, nullptr) == ZIP_OK && ok;
+}
+
+bool ReadZipNames(const std::string& path, std::vector<std::string>* names) {
+  names->clear();
+  unzFile archive = unzOpen(path.c_str());
+  if (!archive) return false;
+  for (int status = unzGoToFirstFile(archive); status == UNZ_OK; status = unzGoToNextFile(archive)) {
+    char name[512];
+    unz_file_info info;
+    if (unzGetCurrentFileInfo(archive, &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK) break;
+    names->push_back(name);
+  }
+  unzClose(archive);
+  return true;
+}
+
+const SavedMod* SavedSettings::Find(const std::string& name) const {
+  for (const SavedMod& mod : mods) {
+    if (mod.name == name) return &mod;
+  }
+  return nullptr;
+}
+
+std::vector<std::string> SavedSettings::Names() const {
+  std::vector<std::string> names;
+  for (const SavedMod& mod : mods) names.push_back(mod.name);
+  return names;
+}
+
+bool ReadSettings(const std::string& folder, SavedSettings* settings) {
+  *settings = SavedSettings();
+  std::string bytes;
+  if (!ReadFileBytes(folder + "\\Kelva.cfg", &bytes)) return false;
+  app.gameFolder[0] = app.zipFolder[0] = '\0';
+  settings->version = ParseSettings(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), nullptr);
+  settings->promptOnRemove = app.header.promptOnRemove != 0;
+  settings->baseScanned = app.header.baseScanned != 0;
+  settings->gameFolder = app.gameFolder;
+  settings->zipFolder = app.zipFolder;
+  for (int32_t i = 0; i < app.registry.count; ++i) {
+    const ModRecord& record = app.registry.items[i];
+    SavedMod mod;
+    mod.name = record.name;
+    mod.totalSize = record.totalSize;
+    for (int32_t f = 0; f < record.fileCount; ++f) mod.files.push_back(record.files[f]);
+    settings->mods.push_back(mod);
+  }
+  return true;
+}
+
+bool WriteSettings(const std::string& folder, const GameFixture& game, bool promptOnRemove) {
+  if (!CopyText(app.settingsFolder, sizeof app.settingsFolder, (folder + "\\").c_str())) return false;
+  app.header = DefaultSettingsHeader();
+  app.header.promptOnRemove = promptOnRemove ? 1 : 0;
+  app.header.baseScanned = 1;
+  CopyText(app.gameFolder, sizeof app.gameFolder, game.root.c_str());
+  CopyText(app.zipFolder, sizeof app.zipFolder, game.zips.c_str());
+  app.registry.Clear();
+  app.registry.AddMod("Morrowind");
+  app.registry.AddFileToCurrent("Morrowind.esm");
+  app.registry.AddFileToCurrent("Sound\\Fx\\item\\bookpag1.wav");
+  app.registry.AddFileToCurrent("Sound\\Vo\\d\\hello.mp3");
+  app.registry.AddFileToCurrent("Sound\\Cr\\rat\\moan.wav");
+  app.registry.Current()->totalSize = ScanSize(game.data + "Morrowind.esm");
+  return SaveSettings();
+}
+
+std::string SizeText(uint32_t total) {
+  char text[64];
+  FormatSizeText(total, text, sizeof text);
+  return text;
+}
+
+uint32_t FileLength(const std::string& path) {
+  std::string bytes;
+  return ReadFileBytes(path, &bytes) ? static_cast<uint32_t>(bytes.size()) : 0;
+}
+
+uint32_t ScanSize(const std::string& path) { return FileThere(path) ? FileLength(path) + 1 : 0; }

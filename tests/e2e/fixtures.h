@@ -1,0 +1,56 @@
+// The game folders, plugins, meshes and archives the window tests work on,
+// generated fresh for every scenario, and reading back what the program
+// left in its settings file and its archives.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+// A generated game folder: Morrowind.exe, Data Files with a base master
+// that names shared sounds, a loose plugin "Kel Lamps.esp" with a mesh,
+// two textures, an icon and a sound it names, and a folder of archives.
+struct GameFixture {
+  std::string root;  // ends in '\'
+  std::string data;  // root + "Data Files\"
+  std::string zips;  // root + "Zips\"
+};
+bool MakeGame(const std::string& root, GameFixture* game);
+
+typedef std::vector<std::pair<std::string, std::string>> ZipContent;  // name, bytes
+bool WriteZip(const std::string& path, const ZipContent& entries);
+bool ReadZipNames(const std::string& path, std::vector<std::string>* names);
+
+// What a settings file holds.
+struct SavedMod {
+  std::string name;
+  uint32_t totalSize = 0;
+  std::vector<std::string> files;
+};
+struct SavedSettings {
+  uint32_t version = 0;
+  bool promptOnRemove = false;
+  bool baseScanned = false;
+  std::string gameFolder;
+  std::string zipFolder;
+  std::vector<SavedMod> mods;
+  const SavedMod* Find(const std::string& name) const;
+  std::vector<std::string> Names() const;
+};
+// False when the folder has no settings file.
+bool ReadSettings(const std::string& folder, SavedSettings* settings);
+// Writes a settings file as the program would: the game folder, the zip
+// folder, promptOnRemove and the base master already scanned into a
+// "Morrowind" entry that lists the shared sounds.
+bool WriteSettings(const std::string& folder, const GameFixture& game, bool promptOnRemove);
+
+// The size display's text for a total, as the program formats it.
+std::string SizeText(uint32_t total);
+// The length of a file plus one, as a scan counts it.
+uint32_t ScanSize(const std::string& path);
+uint32_t FileLength(const std::string& path);
+
+// The content of the archives the scenarios install.
+ZipContent TreePackContent();
+ZipContent ConflictContent(const GameFixture& game);

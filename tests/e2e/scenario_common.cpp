@@ -1,0 +1,182 @@
+#include <windows.h>
+
+#include <cstdio>
+
+#include "e2e/scenarios.h"
+#include "ui/resource_ids.h"
+
+namespace {
+
+const int kSelectionButtons[] = {IDC_INFO, IDC_REMOVE, IDC_ARCHIVE, IDC_RENAME};
+
+struct Count {
+  DWORD processId;
+  HWND except;
+  int windows;
+};
+
+BOOL CALLBACK CountWindow(HWND window, LPARAM lParam) {
+  Count* count = reinterpret_cast<Count*>(lParam);
+  DWORD owner = 0;
+  GetWindowThreadProcessId(window, &owner);
+  if (owner != count->processId || window == count->except || !IsWindowVisible(window)) return TRUE;
+  char name[32] = "";
+  GetClassNameA(window, name, sizeof name);
+  // An open menu is a window of its own; it is not what is counted.
+  if (strcmp(name, "#32768") != 0) ++count->windows;
+  return TRUE;
+}
+
+int OtherWindows(const Session& session) {
+  Count count = {session.processId, session.main, 0};
+  EnumWindows(CountWindow, reinterpret_cast<LPARAM>(&count));
+  return count.windows;
+}
+
+void CloseAnyMenu() {
+  PressKey(VK_ESCAPE);
+  PressKey(VK_ESCAPE);
+  Sleep(100);
+}
+
+void MouseClickAt(POINT point) {
+  int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+  INPUT inputs[3] = {};
+  inputs[0].type = INPUT_MOUSE;
+  inputs[0].mi.dx = point.x * 65536 / width + 1;
+  inputs[0].mi.dy = point.y * 65536 / height + 1;
+  inputs[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+  inputs[1] = inputs[0];
+  inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_ABSOLUTE;
+  inputs[2] = inputs[0];
+  inputs[2].mi.dwFlags = MOUSEEVENTF_LEFTUP | MOUSEEVENTF_ABSOLUTE;
+  SendInput(1, &inputs[0], sizeof(INPUT));
+  Sleep(50);
+  SendInput(1, &inputs[1], sizeof(INPUT));
+  Sleep(50);
+  SendInput(1, &inputs[2], sizeof(INPUT));
+}
+
+}  // namespace
+
+std::string PrepareScenario(const char* name) {
+  std::string folder = WindowsPath(std::string(E2E_WORK) + "/" + name);
+  RemoveTree(folder);
+  MakeFolders(folder);
+  SetShotFolder(std::string(E2E_SHOTS) + "/" + name);
+  return folder;
+}
+
+void SetGamePathInRegistry(const std::string& value) {
+  HKEY key;
+  if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Bethesda Softworks\\Morrowind", 0, nullptr, 0, KEY_ALL_ACCESS,
+                      nullptr, &key, nullptr) != ERROR_SUCCESS) {
+    fprintf(stderr, "cannot open the game's registry key\n");
+    return;
+  }
+  if (value.empty()) {
+    RegDeleteValueA(key, "Installed Path");
+  } else {
+    RegSetValueExA(key, "Installed Path", 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                   static_cast<DWORD>(value.size() + 1));
+  }
+  RegCloseKey(key);
+}
+
+bool StartToMainWindow(const std::string& folder, Session* session) {
+  if (!StartKelva(folder, session)) return false;
+  session->main = WaitForWindow(*session, "Kelvane");
+  return session->main != nullptr;
+}
+
+HWND ModList(HWND main) { return GetDlgItem(main, IDC_MOD_LIST); }
+
+void CheckMainWindow(HWND main, const std::vector<std::string>& items, int selected, const std::string& size,
+                     const char* where) {
+  int before = FailureCount();
+  CHECK_EQ(items, ListItems(ModList(main)));
+  CHECK_EQ(selected, ListSelection(ModList(main)));
+  CHECK_EQ(size, ItemText(main, IDC_SIZE_DISPLAY));
+  for (int id : kSelectionButtons) CHECK_EQ(selected != -1, ItemEnabled(main, id));
+  CHECK(ItemEnabled(main, IDC_INSTALL));
+  if (FailureCount() != before) fprintf(stderr, "  (the main window %s)\n", where);
+}
+
+void CheckMenuItemsGrayed(const Session& session) {
+  // The keyboard reaches the program: an item that is always available
+  // opens its window.
+  PressMenuKeys(session.main, 'H', 'A');
+  HWND about = WaitForWindow(session, "About Kelvane", 3000);
+  CHECK(about != nullptr);
+  if (about) {
+    PressButton(about, IDOK);
+    WaitUntilGone(about);
+  }
+  CloseAnyMenu();
+  const char keys[] = {'N', 'E', 'V', 'R'};
+  for (char key : keys) {
+    PressMenuKeys(session.main, 'M', key);
+    Sleep(300);
+    int others = OtherWindows(session);
+    if (others != 0) RecordFailure(__FILE__, __LINE__, std::string("the grayed item with mnemonic ") + key + " opened a window");
+    CloseAnyMenu();
+  }
+}
+
+void CheckMenuItemsEnabled(const Session& session) {
+  std::string selected;
+  int index = ListSelection(ModList(session.main));
+  std::vector<std::string> items = ListItems(ModList(session.main));
+  if (index >= 0 && index < static_cast<int>(items.size())) selected = items[static_cast<size_t>(index)];
+  PressMenuKeys(session.main, 'M', 'N');
+  HWND info = WaitForWindow(session, selected.c_str(), 3000);
+  CHECK(info != nullptr);
+  if (info) {
+    PressButton(info, IDOK);
+    WaitUntilGone(info);
+  }
+  PressMenuKeys(session.main, 'M', 'E');
+  HWND rename = WaitForWindow(session, "Rename plugin", 3000);
+  CHECK(rename != nullptr);
+  if (rename) {
+    PressButton(rename, IDCANCEL);
+    WaitUntilGone(rename);
+  }
+  PressMenuKeys(session.main, 'M', 'V');
+  CHECK(CancelFileDialog(session, "Archive Plugin..."));
+  PressMenuKeys(session.main, 'M', 'R');
+  CHECK(AnswerMessageBox(session, "Remove", "Are you sure you want to remove the selected plugin?", IDNO));
+  CHECK(WaitUntilEnabled(session.main));
+}
+
+void ClickCloseBox(HWND window) {
+  RECT frame;
+  GetWindowRect(window, &frame);
+  // Walk the caption row from the right until the window says the point is
+  // its close box.
+  for (LONG y = frame.top + 2; y < frame.top + 40; y += 3) {
+    for (LONG x = frame.right - 2; x > frame.right - 60; x -= 2) {
+      LRESULT hit = SendMessageA(window, WM_NCHITTEST, 0, MAKELPARAM(x, y));
+      if (hit == HTCLOSE) {
+        // Further into the box when that is still the box.
+        POINT inside = {x - 5, y + 5};
+        if (SendMessageA(window, WM_NCHITTEST, 0, MAKELPARAM(inside.x, inside.y)) != HTCLOSE) inside = {x, y};
+        SetForegroundWindow(window);
+        Sleep(50);
+        MouseClickAt(inside);
+        return;
+      }
+    }
+  }
+  RecordFailure(__FILE__, __LINE__, "no close box found");
+}
+
+bool SelectByName(HWND main, const std::string& name) {
+  std::vector<std::string> items = ListItems(ModList(main));
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (items[i] != name) continue;
+    ClickListItem(ModList(main), static_cast<int>(i));
+    return ListSelection(ModList(main)) == static_cast<int>(i);
+  }
+  return false;
+}

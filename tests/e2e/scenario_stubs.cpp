@@ -1,0 +1,4 @@
+#include "e2e/scenarios.h"
+void InstallScenario() {}
+void ModsScenario() {}
+void DialogsScenario() {}

@@ -1,0 +1,51 @@
+// The platform's open and save dialogs around one reusable object that
+// keeps the filter, initial folder, default extension and file name from
+// one run to the next, and parses what the user chose.
+#pragma once
+
+#include <windows.h>
+#include <commdlg.h>
+
+#include <cstddef>
+#include <cstdint>
+
+#include "ui/text_buffer.h"
+
+struct FileDialog {
+  TextBuffer filterText;     // pairs of NUL-terminated strings, then a NUL
+  TextBuffer initialFolder;  // "." until SetInitialFolder
+  char fileName[256];        // initial name in, chosen path out
+  char defaultExtension[4];
+  // Handed to the platform in its 76-byte form (lStructSize); the members
+  // beyond it are never read.
+  OPENFILENAMEA ofn;
+  int32_t resultCount;
+  int32_t resultIndex;
+  TextBuffer resultPath;
+
+  FileDialog();
+  FileDialog(const FileDialog&) = delete;  // ofn points into the object
+  FileDialog& operator=(const FileDialog&) = delete;
+
+  const char* SetInitialFolder(const char* folder);
+  void SetDefaultExtension(const char* extension);
+  const char* SetFilter(const char* commaSeparated);
+
+  // mode 0: open, 1: save; any other mode fails without showing anything.
+  // True when the user confirmed a choice; the result is then in
+  // CurrentPath.
+  bool Run(HINSTANCE instance, HWND owner, const char* title, DWORD flags, int mode);
+
+  const char* CurrentPath() const { return resultPath.Data(); }
+  const char* FileNamePart() const;
+  bool FirstResult();
+  bool NextResult();
+};
+
+// OPENFILENAME_SIZE_VERSION_400A: the record up to lpTemplateName.
+const DWORD kOpenFileNameSize = 76;
+static_assert(offsetof(OPENFILENAMEA, lpTemplateName) + sizeof(LPCSTR) == kOpenFileNameSize,
+              "the dialogs are given the 76-byte record");
+
+const DWORD kOpenFlags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY;   // 0x1004
+const DWORD kSaveFlags = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY;  // 0x0006

@@ -1,0 +1,154 @@
+#include "ui/main_window.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "app/app_state.h"
+#include "app/text.h"
+#include "platform/name_list.h"
+#include "scan/master_scan.h"
+#include "settings/settings_file.h"
+#include "ui/commands.h"
+#include "ui/file_dialog.h"
+#include "ui/game_folder.h"
+#include "ui/resource_ids.h"
+
+namespace {
+
+const int kSelectionButtons[] = {IDC_INFO, IDC_REMOVE, IDC_ARCHIVE, IDC_RENAME};
+const int kSelectionMenuItems[] = {IDM_INFO, IDM_REMOVE, IDM_ARCHIVE, IDM_RENAME};
+
+bool DeriveDataFolder() {
+  char folder[256];
+  int length = snprintf(folder, sizeof folder, "%sData Files\\", app.gameFolder);
+  if (length < 0 || length >= static_cast<int>(sizeof folder)) return false;
+  memcpy(app.dataFolder, folder, static_cast<size_t>(length) + 1);
+  return true;
+}
+
+// The start-up sequence. False when no game folder could be had; the
+// caller then destroys the window.
+bool StartUp(HWND window) {
+  NameList list;
+  list.listBox = GetDlgItem(window, IDC_MOD_LIST);
+  uint32_t version = LoadSettings(&list);
+  // A file of a later version whose folder came out empty (a damaged file)
+  // counts as holding none: an empty game folder would make the Data Files
+  // folder relative to wherever the tool was started. So does one whose
+  // Data Files folder would not fit.
+  if (version <= 0x10000 || app.gameFolder[0] == '\0' || !DeriveDataFolder()) {
+    if (!LocateGameFromRegistry() && !AskForGameFolder(window)) return false;
+    if (!DeriveDataFolder()) return false;
+  }
+  FileDialog& zipDialog = *app.zipDialog;
+  zipDialog.SetInitialFolder(app.zipFolder);
+  zipDialog.SetFilter("Zip files (*.zip),*.zip");
+  zipDialog.SetDefaultExtension("zip");
+  FileDialog& pluginDialog = *app.pluginDialog;
+  pluginDialog.SetInitialFolder(app.dataFolder);
+  pluginDialog.SetFilter("Plugin files (*.esp),*.esp");
+  OfferMasterScan();
+  return true;
+}
+
+void OnListNotification(HWND window, int code) {
+  if (code == LBN_SELCHANGE) UpdateSelectionInfo(window);
+  if (code == LBN_DBLCLK) RunInfo(window);
+}
+
+BOOL OnCommand(HWND window, WPARAM wParam) {
+  switch (LOWORD(wParam)) {
+    case IDC_MOD_LIST: {
+      int code = HIWORD(wParam);
+      if (code != LBN_SELCHANGE && code != LBN_DBLCLK) return FALSE;
+      OnListNotification(window, code);
+      return TRUE;
+    }
+    case IDM_INFO:
+    case IDC_INFO:
+      RunInfo(window);
+      return TRUE;
+    case IDM_RENAME:
+    case IDC_RENAME:
+      RunRename(window);
+      return TRUE;
+    case IDM_INSTALL:
+    case IDC_INSTALL:
+      RunInstall(window);
+      return TRUE;
+    case IDM_SCAN_PLUGIN:
+      RunScanPlugin(window);
+      return TRUE;
+    case IDM_ARCHIVE:
+    case IDC_ARCHIVE:
+      RunArchive(window);
+      return TRUE;
+    case IDM_REMOVE:
+    case IDC_REMOVE:
+      RunRemove(window);
+      return TRUE;
+    case IDM_EXIT:
+      PostMessageA(window, WM_CLOSE, 0, 0);
+      return TRUE;
+    case IDM_SCAN_AND_ARCHIVE:
+      RunScanAndArchive(window);
+      return TRUE;
+    case IDM_SETTINGS:
+      RunSettings(window);
+      return TRUE;
+    case IDM_ABOUT:
+      RunAbout(window);
+      return TRUE;
+  }
+  return FALSE;
+}
+
+}  // namespace
+
+INT_PTR CALLBACK MainDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM) {
+  switch (message) {
+    case WM_INITDIALOG:
+      // Nothing to show without a game folder: the destruction posts the
+      // quit message and the process ends without writing anything.
+      if (!StartUp(window)) DestroyWindow(window);
+      return TRUE;
+    case WM_COMMAND:
+      return OnCommand(window, wParam);
+    case WM_CLOSE:
+      DestroyWindow(window);
+      return TRUE;
+    case WM_DESTROY:
+      PostQuitMessage(0);
+      return TRUE;
+  }
+  return FALSE;
+}
+
+void UpdateSelectionInfo(HWND window) {
+  HMENU menu = GetMenu(window);
+  char text[256];
+  int index;
+  std::string name;
+  bool selected = ReadSelectedName(window, &index, &name);
+  if (selected) {
+    const ModRecord* mod = app.registry.SelectMod(name.c_str()) ? app.registry.Current() : nullptr;
+    FormatSizeText(mod ? mod->totalSize : 0, text, sizeof text);
+  } else {
+    text[0] = '\0';
+  }
+  SetDlgItemTextA(window, IDC_SIZE_DISPLAY, text);
+  for (int id : kSelectionButtons) EnableWindow(GetDlgItem(window, id), selected);
+  for (int id : kSelectionMenuItems) EnableMenuItem(menu, id, MF_BYCOMMAND | (selected ? MF_ENABLED : MF_GRAYED));
+}
+
+bool DeriveModName(const char* fileNamePart, const char* prefix, char* out, size_t capacity) {
+  size_t length = strlen(fileNamePart);
+  if (length <= 4) return false;
+  size_t prefixLength = strlen(prefix);
+  size_t nameLength = prefixLength + length - 4;
+  if (nameLength + 1 > capacity) return false;
+  memcpy(out, prefix, prefixLength);
+  memcpy(out + prefixLength, fileNamePart, length - 4);
+  out[nameLength] = '\0';
+  return true;
+}
