@@ -16,8 +16,8 @@ namespace {
 // The bytes kept in front of the next position when the buffer slides on:
 // a name's 255 bytes before its '.', and the three after a position whose
 // four bytes were not all in the window yet.
-const size_t kHistory = kNameBufferSize;
-const size_t kKeep = kHistory + 3;
+const size_t kKeep = kScanBufferKeep;
+static_assert(kScanBufferKeep >= kNameBufferSize + 3, "a name's bytes before its '.' and the three after");
 const size_t kReadSize = 128 * 1024;
 const size_t kPercentStep = 64 * 1024;
 

@@ -8,6 +8,10 @@
 
 #include "jobs/background_job.h"
 
+// The bytes a pass keeps in front of its next position when its buffer
+// slides on; a buffer must be larger than this.
+const size_t kScanBufferKeep = 256 + 3;
+
 // Opens the file for a pass read through a buffer of its own: `size`, the
 // stream and the buffer are set. False, holding nothing, when the file
 // cannot be opened for binary reading, its length cannot be taken (or its
