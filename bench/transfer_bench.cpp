@@ -1,0 +1,351 @@
+// Install, archive and removal against the system's own tools, side by
+// side in one run:
+//   - install of a generated mod archive (about 3,000 files and 600 MB,
+//     compressible and incompressible data mixed) against `unzip -o -q` of
+//     the same archive into an empty folder, with the install's peak memory
+//     beside the size of the largest entry;
+//   - archive of the same mod against `zip -q -r -6` of the same tree;
+//   - removal of a 20,000-file mod from a registry of 300 mods and 200,000
+//     file names against `rm` of the same files.
+// The workers are timed directly: the job's 250 ms progress sampling is
+// left out of every figure.
+//
+//   transfer_bench [--small] [FOLDER]   --small: a tenth of every size;
+//                                       FOLDER defaults to a new one in $TMPDIR
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/app_state.h"
+#include "archive/archive_mod.h"
+#include "archive/install_zip.h"
+#include "platform/files.h"
+
+namespace {
+
+struct Sizes {
+  int files;
+  uint32_t largest;
+  int removalFiles;
+  int mods;
+  int registryNames;
+};
+const Sizes kFull = {3000, 12u << 20, 20000, 300, 200000};
+const Sizes kSmall = {300, 12u << 17, 2000, 30, 20000};
+const int kRounds = 3;
+
+double Now() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+std::string Quoted(const std::string& text) { return "'" + text + "'"; }
+
+void Shell(const std::string& command) {
+  if (system(command.c_str()) != 0) {
+    fprintf(stderr, "failed: %s\n", command.c_str());
+    exit(1);
+  }
+}
+
+double TimeShell(const std::string& command) {
+  double start = Now();
+  Shell(command);
+  return Now() - start;
+}
+
+void SetDataFolder(const std::string& folder) { snprintf(app.dataFolder, sizeof app.dataFolder, "%s/", folder.c_str()); }
+
+uint64_t state = 88172645463325252ull;
+uint64_t Next() {
+  state ^= state << 13;
+  state ^= state >> 7;
+  state ^= state << 17;
+  return state;
+}
+
+// Text-like bytes that deflate to about a third, or random bytes that do
+// not deflate at all.
+void FillContent(std::string* bytes, size_t size, bool compressible) {
+  static const char* const kWords[] = {"vertex ", "normal ", "0.125 ", "texture ", "alpha ", "-1.5 ", "node\n",
+                                       "bone ",   "scale ",  "42 ",    "mesh ",    "uv "};
+  bytes->clear();
+  bytes->reserve(size + 16);
+  if (compressible) {
+    while (bytes->size() < size) *bytes += kWords[Next() % 12];
+  } else {
+    while (bytes->size() < size) {
+      uint64_t value = Next();
+      bytes->append(reinterpret_cast<const char*>(&value), 8);
+    }
+  }
+  bytes->resize(size);
+}
+
+struct Tree {
+  std::vector<std::string> names;  // relative, with '\'
+  uint64_t totalBytes = 0;
+  uint32_t largest = 0;
+};
+
+Tree MakeModTree(const std::string& dataFolder, const Sizes& sizes) {
+  static const char* const kKinds[] = {"Meshes\\%s\\m%05d.nif", "Textures\\%s\\t%05d.dds", "Sound\\%s\\s%05d.wav",
+                                       "Icons\\%s\\i%05d.tga"};
+  static const char* const kGroups[] = {"furniture", "trees", "armor", "weapons", "creatures", "misc"};
+  Tree tree;
+  std::string bytes;
+  for (int i = 0; i < sizes.files; ++i) {
+    char name[128];
+    snprintf(name, sizeof name, kKinds[i % 4], kGroups[(i / 4) % 6], i);
+    uint32_t size = static_cast<uint32_t>(10000 + Next() % 250000);
+    if (sizes.files == kSmall.files) size /= 10;
+    if (i % 100 == 99) size = sizes.largest / 2;
+    if (i == sizes.files / 2) size = sizes.largest;
+    FillContent(&bytes, size, i % 2 == 0);
+    std::string path = dataFolder + "/" + name;
+    for (char& c : path) {
+      if (c == '\\') c = '/';
+    }
+    std::string folder = path.substr(0, path.rfind('/'));
+    Shell("mkdir -p " + Quoted(folder));
+    FILE* out = fopen(path.c_str(), "wb");
+    fwrite(bytes.data(), 1, bytes.size(), out);
+    fclose(out);
+    tree.names.push_back(name);
+    tree.totalBytes += size;
+    tree.largest = std::max(tree.largest, size);
+  }
+  return tree;
+}
+
+// The install in a child process of its own, so that its peak resident
+// memory is the install's and not the generator's.
+double InstallInChild(const std::string& zip, const std::string& dataFolder, long* peakKb) {
+  double start = Now();
+  pid_t child = fork();
+  if (child == 0) {
+    char self[4096];
+    ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (length <= 0) _exit(1);
+    self[length] = '\0';
+    execl(self, self, "--install-child", zip.c_str(), dataFolder.c_str(), static_cast<char*>(nullptr));
+    _exit(1);
+  }
+  int status = 0;
+  struct rusage usage = {};
+  wait4(child, &status, 0, &usage);
+  double elapsed = Now() - start;
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    fprintf(stderr, "install child failed\n");
+    exit(1);
+  }
+  *peakKb = usage.ru_maxrss;
+  return elapsed;
+}
+
+int InstallChild(const char* zip, const char* dataFolder) {
+  SetDataFolder(dataFolder);
+  app.registry.AddMod("Bench");
+  InstallZipWorker(const_cast<char*>(zip));
+  return app.registry.Current()->fileCount > 0 ? 0 : 1;
+}
+
+// A bare child's own peak: what the process costs before it installs.
+long BaselinePeakKb() {
+  pid_t child = fork();
+  if (child == 0) {
+    char self[4096];
+    ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (length <= 0) _exit(1);
+    self[length] = '\0';
+    execl(self, self, "--idle-child", static_cast<char*>(nullptr));
+    _exit(1);
+  }
+  int status = 0;
+  struct rusage usage = {};
+  wait4(child, &status, 0, &usage);
+  return usage.ru_maxrss;
+}
+
+void BenchInstallAndArchive(const std::string& work, const Sizes& sizes) {
+  std::string source = work + "/source/Data Files";
+  Shell("mkdir -p " + Quoted(source));
+  printf("generating %d files...\n", sizes.files);
+  Tree tree = MakeModTree(source, sizes);
+  std::string zip = work + "/mod.zip";
+  printf("mod: %d files, %.1f MB, largest entry %.1f MB\n", sizes.files, tree.totalBytes / 1048576.0,
+         tree.largest / 1048576.0);
+
+  // The archive that both installs read, made by zip -6; its time is the
+  // reference of the archive figure below.
+  double zipTime = 1e9, archiveTime = 1e9;
+  for (int round = 0; round < kRounds; ++round) {
+    Shell("rm -f " + Quoted(zip));
+    zipTime = std::min(zipTime, TimeShell("cd " + Quoted(work + "/source") + " && zip -q -r -6 " + Quoted(zip) +
+                                          " 'Data Files'"));
+  }
+
+  app.registry.Clear();
+  app.registry.AddMod("Bench");
+  for (const std::string& name : tree.names) app.registry.AddFileToCurrent(name.c_str());
+  SetDataFolder(source);
+  std::string ours = work + "/ours.zip";
+  for (int round = 0; round < kRounds; ++round) {
+    app.registry.SelectMod("Bench");
+    double start = Now();
+    ArchiveModWorker(const_cast<char*>(ours.c_str()));
+    archiveTime = std::min(archiveTime, Now() - start);
+  }
+
+  double unzipTime = 1e9, installTime = 1e9;
+  long peakKb = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    Shell("rm -rf " + Quoted(work + "/unzipped") + " " + Quoted(work + "/installed"));
+    Shell("mkdir -p " + Quoted(work + "/unzipped") + " " + Quoted(work + "/installed/Data Files"));
+    unzipTime = std::min(unzipTime, TimeShell("unzip -o -q " + Quoted(zip) + " -d " + Quoted(work + "/unzipped")));
+    long peak = 0;
+    installTime = std::min(installTime, InstallInChild(zip, work + "/installed/Data Files", &peak));
+    peakKb = std::max(peakKb, peak);
+  }
+  Shell("diff -r -q " + Quoted(work + "/unzipped/Data Files") + " " + Quoted(work + "/installed/Data Files"));
+  long baselineKb = BaselinePeakKb();
+
+  printf("\n%-34s %10s %10s %8s\n", "", "ours (s)", "tool (s)", "ratio");
+  printf("%-34s %10.3f %10.3f %8.2f   (aim <= 0.60)\n", "install vs unzip -o -q", installTime, unzipTime,
+         installTime / unzipTime);
+  printf("%-34s %10.3f %10.3f %8.2f   (aim <= 0.80)\n", "archive vs zip -q -r -6", archiveTime, zipTime,
+         archiveTime / zipTime);
+  printf("install peak memory: %.1f MB (a bare process: %.1f MB); largest entry %.1f MB;"
+         " above the largest entry: %.1f MB (aim <= 16)\n",
+         peakKb / 1024.0, baselineKb / 1024.0, tree.largest / 1048576.0,
+         peakKb / 1024.0 - tree.largest / 1048576.0);
+  struct stat ourStat, zipStat;
+  stat(ours.c_str(), &ourStat);
+  stat(zip.c_str(), &zipStat);
+  printf("archive sizes: ours %.1f MB, zip -6 %.1f MB\n", ourStat.st_size / 1048576.0, zipStat.st_size / 1048576.0);
+}
+
+void BenchRemoval(const std::string& work, const Sizes& sizes) {
+  std::string data = work + "/removal/Data Files";
+  // The mod's files: 100 to a folder, two folders deep.
+  std::vector<std::string> names;
+  for (int i = 0; i < sizes.removalFiles; ++i) {
+    char name[128];
+    snprintf(name, sizeof name, "Meshes\\set%02d\\group%03d\\piece%05d.nif", i / 2000, (i / 100) % 20, i);
+    names.push_back(name);
+  }
+  auto makeFiles = [&]() {
+    std::string list = work + "/folders.txt";
+    FILE* folders = fopen(list.c_str(), "w");
+    for (int i = 0; i < sizes.removalFiles; i += 100) {
+      std::string path = data + "/" + names[i];
+      for (char& c : path) {
+        if (c == '\\') c = '/';
+      }
+      fprintf(folders, "%s%c", path.substr(0, path.rfind('/')).c_str(), 0);
+    }
+    fclose(folders);
+    Shell("xargs -0 mkdir -p < " + Quoted(list));
+    for (const std::string& name : names) {
+      std::string path = data + "/" + name;
+      for (char& c : path) {
+        if (c == '\\') c = '/';
+      }
+      FILE* out = fopen(path.c_str(), "wb");
+      fputs("x", out);
+      fclose(out);
+    }
+  };
+
+  // The registry: the mod, and other mods sharing the rest of the names;
+  // one in twenty of the mod's files is also listed by another mod in
+  // another case, and is spared.
+  app.registry.Clear();
+  int others = sizes.mods - 1;
+  int perOther = (sizes.registryNames - sizes.removalFiles) / others;
+  for (int m = 0; m < others; ++m) {
+    char mod[32];
+    snprintf(mod, sizeof mod, "Other %03d", m);
+    app.registry.AddMod(mod);
+    for (int f = 0; f < perOther; ++f) {
+      char name[128];
+      snprintf(name, sizeof name, "Textures\\mod%03d\\tex%06d.dds", m, f);
+      app.registry.AddFileToCurrent(name);
+    }
+  }
+  app.registry.SelectMod("Other 000");
+  int spared = 0;
+  for (int i = 0; i < sizes.removalFiles; i += 20, ++spared) {
+    std::string upper = names[i];
+    for (char& c : upper) c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
+    app.registry.AddFileToCurrent(upper.c_str());
+  }
+  app.registry.AddMod("Big Mod");
+  for (const std::string& name : names) app.registry.AddFileToCurrent(name.c_str());
+  int total = 0;
+  for (int32_t e = 0; e < app.registry.count; ++e) total += app.registry.items[e].fileCount;
+
+  makeFiles();
+  SetDataFolder(data);
+  app.registry.SelectMod("Big Mod");
+  double start = Now();
+  app.registry.RemoveCurrent(app.dataFolder);
+  double removeTime = Now() - start;
+
+  // rm of the same files, the spared ones left out, from a list.
+  makeFiles();
+  std::string list = work + "/files.txt";
+  FILE* out = fopen(list.c_str(), "w");
+  for (int i = 0; i < sizes.removalFiles; ++i) {
+    if (i % 20 == 0) continue;
+    std::string path = data + "/" + names[i];
+    for (char& c : path) {
+      if (c == '\\') c = '/';
+    }
+    fprintf(out, "%s%c", path.c_str(), 0);
+  }
+  fclose(out);
+  double rmTime = TimeShell("xargs -0 rm -f < " + Quoted(list));
+
+  printf("%-34s %10.3f %10.3f %8.2f   (aim <= 1.50)\n", "removal vs rm (xargs -0 rm -f)", removeTime, rmTime,
+         removeTime / rmTime);
+  printf("removal: %d-file mod, %d entries, %d names in the registry, %d files spared\n", sizes.removalFiles,
+         app.registry.count + 1, total, spared);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 4 && strcmp(argv[1], "--install-child") == 0) return InstallChild(argv[2], argv[3]);
+  if (argc == 2 && strcmp(argv[1], "--idle-child") == 0) {
+    SetDataFolder("/nonexistent");
+    return 0;
+  }
+  Sizes sizes = kFull;
+  std::string work;
+  for (int i = 1; i < argc; ++i) {
+    if (strcmp(argv[i], "--small") == 0) {
+      sizes = kSmall;
+    } else {
+      work = argv[i];
+    }
+  }
+  if (work.empty()) {
+    const char* tmp = getenv("TMPDIR");
+    work = std::string(tmp ? tmp : "/tmp") + "/kelvane-transfer-bench-" + std::to_string(getpid());
+  }
+  Shell("mkdir -p " + Quoted(work));
+  BenchInstallAndArchive(work, sizes);
+  BenchRemoval(work, sizes);
+  Shell("rm -rf " + Quoted(work));
+  return 0;
+}
