@@ -2,6 +2,9 @@
 // lists, then the folders that leaves empty, innermost first; then drop the
 // entry. Failed deletions are passed over: the entry goes whatever happened.
 #include <cstring>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "platform/files.h"
 #include "registry/mod_registry.h"
@@ -35,22 +38,20 @@ bool NamesSubfolder(const char* name, size_t length) {
   return false;
 }
 
-void RemoveFileAndEmptiedFolders(const char* dataFolder, size_t folderLength, const char* name) {
-  size_t nameLength = strlen(name);
-  // A path the 256-byte buffer cannot hold is not addressed: the file stays.
-  if (folderLength + nameLength >= kPathCapacity) return;
-  // A stored name can come from a settings file as it was written; one that
-  // would reach outside the Data Files folder is never deleted.
-  if (LeadsOutsideDataFiles(name)) return;
-  char path[kPathCapacity];
-  memcpy(path, dataFolder, folderLength);
-  memcpy(path + folderLength, name, nameLength + 1);
-  RemoveFileAt(path);
-  for (size_t i = nameLength; i-- > 1;) {
-    if (name[i] != '\\') continue;
-    if (!NamesSubfolder(name, i)) continue;
-    path[folderLength + i] = '\0';
-    RemoveEmptyFolder(path);
+// Whether the file is deleted at all: not when its path does not fit the
+// 256-byte buffer (it stays), nor when the stored name, which may come from
+// a settings file as it was written, would reach outside the Data Files
+// folder.
+bool CanBeAddressed(size_t folderLength, const char* name) {
+  return folderLength + strlen(name) < kPathCapacity && !LeadsOutsideDataFiles(name);
+}
+
+// Calls visit(length) for each folder the name lies in, innermost first:
+// the name cut at each '\' after its first character.
+template <typename Visit>
+void ForEachFolderInnermostFirst(const char* name, Visit visit) {
+  for (size_t i = strlen(name); i-- > 1;) {
+    if (name[i] == '\\' && NamesSubfolder(name, i)) visit(i);
   }
 }
 
@@ -60,9 +61,33 @@ bool ModRegistry::RemoveCurrent(const char* dataFolder) {
   ModRecord* record = Current();
   if (!record) return false;
   size_t folderLength = strlen(dataFolder);
+
+  // Which files go, and for each folder the last of them that lies in it.
+  // Deleting only removes files, so a folder not empty after its last
+  // file's deletion was not empty before either: trying to remove it once,
+  // after that file, ends exactly as trying after every file, without the
+  // thousands of removals that can only fail.
+  std::vector<bool> deleting(static_cast<size_t>(record->fileCount));
+  std::unordered_map<std::string_view, int32_t> lastInFolder;
   for (int32_t i = 0; i < record->fileCount; ++i) {
     const char* name = record->files[i];
-    if (!ListedByAnotherEntry(name)) RemoveFileAndEmptiedFolders(dataFolder, folderLength, name);
+    deleting[i] = CanBeAddressed(folderLength, name) && !ListedByAnotherEntry(name);
+    if (!deleting[i]) continue;
+    ForEachFolderInnermostFirst(name, [&](size_t length) { lastInFolder[std::string_view(name, length)] = i; });
+  }
+
+  char path[kPathCapacity];
+  memcpy(path, dataFolder, folderLength);
+  for (int32_t i = 0; i < record->fileCount; ++i) {
+    if (!deleting[i]) continue;
+    const char* name = record->files[i];
+    strcpy(path + folderLength, name);
+    RemoveFileAt(path);
+    ForEachFolderInnermostFirst(name, [&](size_t length) {
+      if (lastInFolder[std::string_view(name, length)] != i) return;
+      path[folderLength + length] = '\0';
+      RemoveEmptyFolder(path);
+    });
   }
   DropCurrentEntry();
   return true;
