@@ -10,11 +10,11 @@
 // The workers are timed directly: the job's 250 ms progress sampling is
 // left out of every figure.
 //
-//   transfer_bench [--small] [FOLDER]   --small: a tenth of every size;
-//                                       FOLDER defaults to a new one in $TMPDIR
-#include <sys/resource.h>
+//   transfer_bench [--small] [--keep] [FOLDER]
+//     --small  a tenth of every size
+//     --keep   leave the generated data in FOLDER for a second look
+//     FOLDER   defaults to a new one in $TMPDIR
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -127,53 +127,40 @@ Tree MakeModTree(const std::string& dataFolder, const Sizes& sizes) {
   return tree;
 }
 
+std::string selfPath;
+
 // The install in a child process of its own, so that its peak resident
-// memory is the install's and not the generator's.
+// memory (VmHWM, which starts afresh at exec) is the install's alone. The
+// child times the worker itself and prints "seconds peak-kB".
 double InstallInChild(const std::string& zip, const std::string& dataFolder, long* peakKb) {
-  double start = Now();
-  pid_t child = fork();
-  if (child == 0) {
-    char self[4096];
-    ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (length <= 0) _exit(1);
-    self[length] = '\0';
-    execl(self, self, "--install-child", zip.c_str(), dataFolder.c_str(), static_cast<char*>(nullptr));
-    _exit(1);
-  }
-  int status = 0;
-  struct rusage usage = {};
-  wait4(child, &status, 0, &usage);
-  double elapsed = Now() - start;
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+  std::string command = Quoted(selfPath) + " --install-child " + Quoted(zip) + " " + Quoted(dataFolder);
+  FILE* child = popen(command.c_str(), "r");
+  double seconds = 0;
+  if (!child || fscanf(child, "%lf %ld", &seconds, peakKb) != 2 || pclose(child) != 0) {
     fprintf(stderr, "install child failed\n");
     exit(1);
   }
-  *peakKb = usage.ru_maxrss;
-  return elapsed;
+  return seconds;
 }
 
-int InstallChild(const char* zip, const char* dataFolder) {
+long PeakKb() {
+  FILE* status = fopen("/proc/self/status", "r");
+  char line[256];
+  long kb = 0;
+  while (status && fgets(line, sizeof line, status)) {
+    if (strncmp(line, "VmHWM:", 6) == 0) kb = atol(line + 6);
+  }
+  if (status) fclose(status);
+  return kb;
+}
+
+int InstallChild(const char* zip, const char* dataFolder, bool install) {
   SetDataFolder(dataFolder);
   app.registry.AddMod("Bench");
-  InstallZipWorker(const_cast<char*>(zip));
-  return app.registry.Current()->fileCount > 0 ? 0 : 1;
-}
-
-// A bare child's own peak: what the process costs before it installs.
-long BaselinePeakKb() {
-  pid_t child = fork();
-  if (child == 0) {
-    char self[4096];
-    ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (length <= 0) _exit(1);
-    self[length] = '\0';
-    execl(self, self, "--idle-child", static_cast<char*>(nullptr));
-    _exit(1);
-  }
-  int status = 0;
-  struct rusage usage = {};
-  wait4(child, &status, 0, &usage);
-  return usage.ru_maxrss;
+  double start = Now();
+  if (install) InstallZipWorker(const_cast<char*>(zip));
+  printf("%.6f %ld\n", Now() - start, PeakKb());
+  return !install || app.registry.Current()->fileCount > 0 ? 0 : 1;
 }
 
 void BenchInstallAndArchive(const std::string& work, const Sizes& sizes) {
@@ -189,7 +176,7 @@ void BenchInstallAndArchive(const std::string& work, const Sizes& sizes) {
   // reference of the archive figure below.
   double zipTime = 1e9, archiveTime = 1e9;
   for (int round = 0; round < kRounds; ++round) {
-    Shell("rm -f " + Quoted(zip));
+    Shell("rm -f " + Quoted(zip) + " && sync");
     zipTime = std::min(zipTime, TimeShell("cd " + Quoted(work + "/source") + " && zip -q -r -6 " + Quoted(zip) +
                                           " 'Data Files'"));
   }
@@ -201,6 +188,7 @@ void BenchInstallAndArchive(const std::string& work, const Sizes& sizes) {
   std::string ours = work + "/ours.zip";
   for (int round = 0; round < kRounds; ++round) {
     app.registry.SelectMod("Bench");
+    Shell("sync");
     double start = Now();
     ArchiveModWorker(const_cast<char*>(ours.c_str()));
     archiveTime = std::min(archiveTime, Now() - start);
@@ -210,14 +198,26 @@ void BenchInstallAndArchive(const std::string& work, const Sizes& sizes) {
   long peakKb = 0;
   for (int round = 0; round < kRounds; ++round) {
     Shell("rm -rf " + Quoted(work + "/unzipped") + " " + Quoted(work + "/installed"));
-    Shell("mkdir -p " + Quoted(work + "/unzipped") + " " + Quoted(work + "/installed/Data Files"));
-    unzipTime = std::min(unzipTime, TimeShell("unzip -o -q " + Quoted(zip) + " -d " + Quoted(work + "/unzipped")));
+    Shell("mkdir -p " + Quoted(work + "/unzipped") + " " + Quoted(work + "/installed/Data Files") + " && sync");
+    // Each starts with the disk's write-back settled, and they take turns
+    // at going first.
     long peak = 0;
-    installTime = std::min(installTime, InstallInChild(zip, work + "/installed/Data Files", &peak));
+    if (round % 2) installTime = std::min(installTime, InstallInChild(zip, work + "/installed/Data Files", &peak));
+    Shell("sync");
+    unzipTime = std::min(unzipTime, TimeShell("unzip -o -q " + Quoted(zip) + " -d " + Quoted(work + "/unzipped")));
+    Shell("sync");
+    if (round % 2 == 0) installTime = std::min(installTime, InstallInChild(zip, work + "/installed/Data Files", &peak));
     peakKb = std::max(peakKb, peak);
   }
   Shell("diff -r -q " + Quoted(work + "/unzipped/Data Files") + " " + Quoted(work + "/installed/Data Files"));
-  long baselineKb = BaselinePeakKb();
+  long baselineKb = 0;
+  {
+    std::string command = Quoted(selfPath) + " --idle-child x " + Quoted(work);
+    FILE* child = popen(command.c_str(), "r");
+    double ignored;
+    if (!child || fscanf(child, "%lf %ld", &ignored, &baselineKb) != 2) baselineKb = 0;
+    if (child) pclose(child);
+  }
 
   printf("\n%-34s %10s %10s %8s\n", "", "ours (s)", "tool (s)", "ratio");
   printf("%-34s %10.3f %10.3f %8.2f   (aim <= 0.60)\n", "install vs unzip -o -q", installTime, unzipTime,
@@ -297,6 +297,7 @@ void BenchRemoval(const std::string& work, const Sizes& sizes) {
   makeFiles();
   SetDataFolder(data);
   app.registry.SelectMod("Big Mod");
+  Shell("sync");
   double start = Now();
   app.registry.RemoveCurrent(app.dataFolder);
   double removeTime = Now() - start;
@@ -314,6 +315,7 @@ void BenchRemoval(const std::string& work, const Sizes& sizes) {
     fprintf(out, "%s%c", path.c_str(), 0);
   }
   fclose(out);
+  Shell("sync");
   double rmTime = TimeShell("xargs -0 rm -f < " + Quoted(list));
 
   printf("%-34s %10.3f %10.3f %8.2f   (aim <= 1.50)\n", "removal vs rm (xargs -0 rm -f)", removeTime, rmTime,
@@ -325,16 +327,20 @@ void BenchRemoval(const std::string& work, const Sizes& sizes) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 4 && strcmp(argv[1], "--install-child") == 0) return InstallChild(argv[2], argv[3]);
-  if (argc == 2 && strcmp(argv[1], "--idle-child") == 0) {
-    SetDataFolder("/nonexistent");
-    return 0;
-  }
+  if (argc == 4 && strcmp(argv[1], "--install-child") == 0) return InstallChild(argv[2], argv[3], true);
+  if (argc == 4 && strcmp(argv[1], "--idle-child") == 0) return InstallChild(argv[2], argv[3], false);
+  char self[4096];
+  ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (length <= 0) return 1;
+  selfPath.assign(self, static_cast<size_t>(length));
   Sizes sizes = kFull;
+  bool keep = false;
   std::string work;
   for (int i = 1; i < argc; ++i) {
     if (strcmp(argv[i], "--small") == 0) {
       sizes = kSmall;
+    } else if (strcmp(argv[i], "--keep") == 0) {
+      keep = true;
     } else {
       work = argv[i];
     }
@@ -346,6 +352,6 @@ int main(int argc, char** argv) {
   Shell("mkdir -p " + Quoted(work));
   BenchInstallAndArchive(work, sizes);
   BenchRemoval(work, sizes);
-  Shell("rm -rf " + Quoted(work));
+  if (!keep) Shell("rm -rf " + Quoted(work));
   return 0;
 }

@@ -10,6 +10,8 @@ const Command kCommands[] = {
     {"install", "install ZIP [--name NAME] [--keep|--replace]", "install a mod from a .zip archive", RunInstall},
     {"remove", "remove NAME [--yes]", "remove a mod and the files only it uses", RunRemove},
     {"archive", "archive NAME OUT.zip", "pack a mod's files into a new .zip archive", RunArchive},
+    {"scan-archive", "scan-archive PLUGIN OUT.zip", "scan a plugin and pack it with what it uses, recording nothing",
+     RunScanArchive},
     {"scan", "scan PLUGIN [--name NAME]", "record a loose plugin and the files it names as a mod", RunScan},
     {"masters", "masters [--yes|--no]", "scan the base-game masters that are due for their sounds", RunMasters},
     {nullptr, nullptr, nullptr, nullptr},

@@ -38,5 +38,6 @@ int RunSettings(int argc, char** argv);
 int RunInstall(int argc, char** argv);
 int RunRemove(int argc, char** argv);
 int RunArchive(int argc, char** argv);
+int RunScanArchive(int argc, char** argv);
 int RunScan(int argc, char** argv);
 int RunMasters(int argc, char** argv);

@@ -10,6 +10,7 @@
 #include "kelvactl/commands.h"
 #include "kelvactl/terminal.h"
 #include "platform/prompts.h"
+#include "scan/plugin_scan.h"
 #include "settings/settings_file.h"
 
 namespace {
@@ -147,5 +148,26 @@ int RunArchive(int argc, char** argv) {
   if (!ArchiveMod(argv[2], argv[1], &written)) return Refuse("no mod is named '%s'", argv[1]);
   if (!written) return Refuse("The archive could not be written.");
   PrintCurrentMod("archived");
+  return kExitOk;
+}
+
+int RunScanArchive(int argc, char** argv) {
+  if (argc != 3) return UsageError(Self("scan-archive"), "expected the plugin and the archive to write");
+  if (!LoadWithDataFolder()) return RefuseNoGameFolder();
+  // The window's temporary entry: '|' and the plugin's file name without
+  // its last four characters. It never reaches the settings file.
+  char temporaryName[256];
+  if (!NameFromFile(argv[1], "|", temporaryName, sizeof temporaryName)) {
+    return Refuse("no mod name can be made from '%s'", argv[1]);
+  }
+  InstallTerminalPrompts(TerminalAnswers());
+  if (!ScanPlugin(argv[1], temporaryName)) return Refuse("'%s' cannot be read or scanned", argv[1]);
+  bool written = false;
+  ArchiveMod(argv[2], temporaryName, &written);
+  const ModRecord* record = app.registry.Current();
+  int files = record ? record->fileCount : 0;
+  app.registry.ForgetCurrent();
+  if (!written) return Refuse("The archive could not be written.");
+  printf("archived %s: %d files\n", temporaryName + 1, files);
   return kExitOk;
 }

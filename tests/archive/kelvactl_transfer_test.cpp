@@ -5,8 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "app/app_state.h"
 #include "archive/data_files_fixture.h"
+#include "archive/install_zip.h"
 #include "archive/zip_builder.h"
+#include "scan/game_files.h"
 #include "support/run_program.h"
 
 namespace {
@@ -90,6 +93,33 @@ TEST(KelvactlTransfer, ArchiveReportsAFailedArchive) {
   EXPECT_EQ(failed.exitCode, 1);
   EXPECT_NE(failed.err.find("The archive could not be written."), std::string::npos) << failed.err;
   EXPECT_EQ(k.Run({"archive", "mod", out}).exitCode, 1);
+}
+
+TEST(KelvactlTransfer, ScanArchiveRecordsNothing) {
+  Kelvactl k;
+  ASSERT_TRUE(WriteTestFile(k.game.Data("Sound/Fx/bell.wav"), "ring"));
+  ASSERT_TRUE(WriteTestFile(k.game.Data("Bells.esp"), GamePlugin({"Fx\\bell.wav", "missing.nif"})));
+  std::string settingsBefore;
+  ASSERT_TRUE(ReadTestFile(k.settings + "/Kelva.cfg", &settingsBefore));
+  std::string out = k.game.scratch.At("Bells.zip");
+  ProgramRun run = k.Run({"scan-archive", k.game.Data("Bells.esp"), out});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  std::string settingsAfter;
+  ASSERT_TRUE(ReadTestFile(k.settings + "/Kelva.cfg", &settingsAfter));
+  EXPECT_EQ(settingsAfter, settingsBefore);
+
+  // Installed elsewhere, the archive brings back the plugin and its sound.
+  DataFilesFixture other;
+  std::string copy = other.WriteOutside("Bells.zip", "");
+  std::string bytes;
+  ASSERT_TRUE(ReadTestFile(out, &bytes));
+  ASSERT_TRUE(WriteTestFile(copy, bytes));
+  ASSERT_TRUE(app.registry.AddMod("Bells"));
+  InstallZipWorker(const_cast<char*>(copy.c_str()));
+  EXPECT_EQ(RecordedFiles(), (Names{"Bells.esp", "Sound\\Fx\\bell.wav"}));
+
+  EXPECT_EQ(k.Run({"scan-archive", k.game.Data("Bells.esp"), k.game.scratch.At("none/x.zip")}).exitCode, 1);
+  EXPECT_EQ(k.Run({"scan-archive", k.game.Data("Gone.esp"), out}).exitCode, 1);
 }
 
 }  // namespace
