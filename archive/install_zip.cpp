@@ -48,7 +48,7 @@ bool SizesArePossible(const unz_file_info& info, uint64_t archiveSize) {
   uint64_t size = info.uncompressed_size;
   if (size > UINT32_MAX || packed > archiveSize) return false;
   if (info.compression_method == 0) return packed == size;
-  if (info.compression_method == Z_DEFLATED) return size <= packed * kMostDeflateExpansion + 258;
+  if (info.compression_method == Z_DEFLATED) return size <= 258 || (size - 258) / kMostDeflateExpansion <= packed;
   return false;
 }
 
