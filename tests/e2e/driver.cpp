@@ -351,6 +351,187 @@ bool AnswerMessageBox(const Session& session, const char* caption, const char* t
   return WaitUntilGone(box);
 }
 
+namespace {
+
+struct Count {
+  DWORD processId;
+  HWND except;
+  int windows;
+};
+
+BOOL CALLBACK CountWindow(HWND window, LPARAM lParam) {
+  Count* count = reinterpret_cast<Count*>(lParam);
+  DWORD owner = 0;
+  GetWindowThreadProcessId(window, &owner);
+  if (owner != count->processId || window == count->except || !IsWindowVisible(window)) return TRUE;
+  char name[32] = "";
+  GetClassNameA(window, name, sizeof name);
+  // An open menu is a window of its own; it is not what is counted.
+  if (strcmp(name, "#32768") != 0) ++count->windows;
+  return TRUE;
+}
+
+}  // namespace
+
+int OtherWindows(const Session& session) {
+  Count count = {session.processId, session.main, 0};
+  EnumWindows(CountWindow, reinterpret_cast<LPARAM>(&count));
+  return count.windows;
+}
+
+
+bool WaitUntilSettled(const Session& session, DWORD milliseconds) {
+  const DWORD kQuiet = 350;
+  DWORD quietSince = 0;
+  bool quiet = false;
+  for (DWORD waited = 0; waited < milliseconds; waited += kPoll) {
+    if (IsWindowEnabled(session.main) && OtherWindows(session) == 0) {
+      if (!quiet) quietSince = waited;
+      quiet = true;
+      if (waited - quietSince >= kQuiet) return true;
+    } else {
+      quiet = false;
+    }
+    Sleep(kPoll);
+  }
+  fprintf(stderr, "the main window did not settle\n");
+  return false;
+}
+
+namespace {
+
+struct MenuSearch {
+  DWORD processId;
+  HWND found;
+};
+
+BOOL CALLBACK MatchMenu(HWND window, LPARAM lParam) {
+  MenuSearch* search = reinterpret_cast<MenuSearch*>(lParam);
+  DWORD owner = 0;
+  GetWindowThreadProcessId(window, &owner);
+  if (owner != search->processId || !IsWindowVisible(window) || ClassOf(window) != "#32768") return TRUE;
+  search->found = window;
+  return FALSE;
+}
+
+HWND WaitForPopupMenu(const Session& session) {
+  for (DWORD waited = 0; waited < 3000; waited += kPoll) {
+    MenuSearch search = {session.processId, nullptr};
+    EnumWindows(MatchMenu, reinterpret_cast<LPARAM>(&search));
+    if (search.found) return search.found;
+    Sleep(kPoll);
+  }
+  return nullptr;
+}
+
+void MouseClickAt(LONG x, LONG y) {
+  int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+  INPUT input = {};
+  input.type = INPUT_MOUSE;
+  input.mi.dx = x * 65536 / width + 1;
+  input.mi.dy = y * 65536 / height + 1;
+  input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+  SendInput(1, &input, sizeof input);
+  Sleep(50);
+  input.mi.dwFlags = MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_ABSOLUTE;
+  SendInput(1, &input, sizeof input);
+  Sleep(50);
+  input.mi.dwFlags = MOUSEEVENTF_LEFTUP | MOUSEEVENTF_ABSOLUTE;
+  SendInput(1, &input, sizeof input);
+}
+
+// The darkest luminance of each pixel row of the window's part of the
+// screen, and how many pixels of the row are darker than the background.
+struct RowShade {
+  int darkest;
+  int darkCount;
+};
+
+std::vector<RowShade> ReadRows(HWND window, int* width) {
+  RECT box;
+  GetWindowRect(window, &box);
+  int w = box.right - box.left, h = box.bottom - box.top;
+  *width = w;
+  std::vector<RowShade> rows;
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  BITMAPINFO info = {};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = w;
+  info.bmiHeader.biHeight = -h;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (bitmap && bits) {
+    HGDIOBJ previous = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, w, h, screen, box.left, box.top, SRCCOPY);
+    const unsigned* pixels = static_cast<const unsigned*>(bits);
+    // The frame is a few pixels wide on every side.
+    for (int y = 4; y < h - 4; ++y) {
+      RowShade row = {255, 0};
+      for (int x = 4; x < w - 4; ++x) {
+        unsigned p = pixels[y * w + x];
+        int luminance = (static_cast<int>((p >> 16) & 0xff) * 3 + static_cast<int>((p >> 8) & 0xff) * 6 +
+                         static_cast<int>(p & 0xff)) / 10;
+        if (luminance < row.darkest) row.darkest = luminance;
+        if (luminance < 200) ++row.darkCount;
+      }
+      rows.push_back(row);
+    }
+    SelectObject(memory, previous);
+    DeleteObject(bitmap);
+  }
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+  return rows;
+}
+
+}  // namespace
+
+std::string MenuItemStates(const Session& session, const char* shot) {
+  // The menu bar and its first label, found by asking the window what lies
+  // under each point of its frame.
+  RECT frame;
+  GetWindowRect(session.main, &frame);
+  LONG barY = -1;
+  for (LONG y = frame.top; y < frame.top + 80 && barY < 0; ++y) {
+    if (SendMessageA(session.main, WM_NCHITTEST, 0, MAKELPARAM(frame.left + 12, y)) == HTMENU) barY = y + 4;
+  }
+  if (barY < 0) return "";
+  SetForegroundWindow(session.main);
+  Sleep(50);
+  MouseClickAt(frame.left + 14, barY);
+  HWND popup = WaitForPopupMenu(session);
+  if (!popup) return "";
+  Sleep(150);
+  if (shot) Shot(shot, popup);
+  int width = 0;
+  std::vector<RowShade> rows = ReadRows(popup, &width);
+  PressKey(VK_ESCAPE);
+  PressKey(VK_ESCAPE);
+  WaitUntilGone(popup, 2000);
+  std::string states;
+  size_t y = 0;
+  while (y < rows.size()) {
+    if (rows[y].darkCount == 0) {
+      ++y;
+      continue;
+    }
+    size_t start = y;
+    int darkest = 255;
+    bool separator = false;
+    for (; y < rows.size() && rows[y].darkCount > 0; ++y) {
+      if (rows[y].darkest < darkest) darkest = rows[y].darkest;
+      // A separator is an etched line across the whole width.
+      if (rows[y].darkCount > (width - 8) * 8 / 10) separator = true;
+    }
+    if (separator || y - start < 3) continue;
+    states += darkest < 64 ? 'e' : 'g';
+  }
+  return states;
+}
+
 // --- Screenshots -----------------------------------------------------------
 
 void SetShotFolder(const std::string& unixFolder) {

@@ -42,6 +42,7 @@ std::string Show(long long value);
 inline std::string Show(int value) { return Show(static_cast<long long>(value)); }
 inline std::string Show(unsigned value) { return Show(static_cast<long long>(value)); }
 inline std::string Show(unsigned long value) { return Show(static_cast<long long>(value)); }
+inline std::string Show(long value) { return Show(static_cast<long long>(value)); }
 inline std::string Show(bool value) { return value ? "true" : "false"; }
 
 // --- Paths -----------------------------------------------------------------
@@ -83,6 +84,13 @@ HWND FindProcessWindow(const Session& session, const char* caption);
 bool WaitUntilGone(HWND window, DWORD milliseconds = 10000);
 // Waits until the main window takes input again (no modal window over it).
 bool WaitUntilEnabled(HWND window, DWORD milliseconds = 10000);
+// The visible windows of the program besides its main window (an open menu
+// is not counted).
+int OtherWindows(const Session& session);
+// Waits until a command has run to its end: the main window enabled and no
+// other window of the program, for longer than a background job's window
+// ever takes to come up.
+bool WaitUntilSettled(const Session& session, DWORD milliseconds = 15000);
 
 std::string WindowText(HWND window);
 std::string ItemText(HWND dialog, int id);
@@ -104,6 +112,12 @@ void SetItemText(HWND dialog, int id, const std::string& text);
 // input of the window system.
 void PressMenuKeys(HWND window, char menuKey, char itemKey);
 void PressKey(WORD virtualKey);
+
+// Opens the menu bar's first popup with a mouse click, reads how its items are drawn and closes it again: one letter per
+// item, separators left out, 'e' for an item drawn as available and 'g' for
+// one drawn grayed. Menus cannot be asked across processes, so the screen
+// is what tells. Empty when no popup came.
+std::string MenuItemStates(const Session& session, const char* shot = nullptr);
 
 // The open or save dialog with this caption: the file name box's text,
 // then confirming `path` in it. False when the dialog never came or did not

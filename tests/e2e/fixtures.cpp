@@ -70,8 +70,10 @@ ZipContent TreePackContent() {
       {"Textures/Tree/oak bark.dds", "DDS" + Filler(150000, 5)},
       {"Tree Pack.esp", GameFile("TES3", {"Tree\\oak.nif"}, 41)},
       {"readme.txt", "Plant with care."},
-      // Listed by the base master: refused, and the shared file stays.
-      {"Sound/Fx/item/bookpag1.wav", "RIFF a page sound of the pack's own"},
+      // Listed by the base master: refused, and the shared file stays. The
+      // registry compares names as the archive spells them, so only this
+      // spelling meets the master's listing.
+      {"Sound\\Fx\\item\\bookpag1.wav", "RIFF a page sound of the pack's own"},
   };
 }
 
@@ -147,7 +149,8 @@ bool ReadSettings(const std::string& folder, SavedSettings* settings) {
   return true;
 }
 
-bool WriteSettings(const std::string& folder, const GameFixture& game, bool promptOnRemove) {
+bool WriteSettings(const std::string& folder, const GameFixture& game, bool promptOnRemove,
+                   const std::vector<SavedMod>& mods) {
   if (!CopyText(app.settingsFolder, sizeof app.settingsFolder, (folder + "\\").c_str())) return false;
   app.header = DefaultSettingsHeader();
   app.header.promptOnRemove = promptOnRemove ? 1 : 0;
@@ -161,6 +164,11 @@ bool WriteSettings(const std::string& folder, const GameFixture& game, bool prom
   app.registry.AddFileToCurrent("Sound\\Vo\\d\\hello.mp3");
   app.registry.AddFileToCurrent("Sound\\Cr\\rat\\moan.wav");
   app.registry.Current()->totalSize = ScanSize(game.data + "Morrowind.esm");
+  for (const SavedMod& mod : mods) {
+    if (!app.registry.AddMod(mod.name.c_str())) return false;
+    for (const std::string& file : mod.files) app.registry.AddFileToCurrent(file.c_str());
+    app.registry.Current()->totalSize = mod.totalSize;
+  }
   return SaveSettings();
 }
 
@@ -176,3 +184,14 @@ uint32_t FileLength(const std::string& path) {
 }
 
 uint32_t ScanSize(const std::string& path) { return FileThere(path) ? FileLength(path) + 1 : 0; }
+
+std::vector<std::string> KelLampsFiles() {
+  return {"Kel Lamps.esp",       "Textures\\lamp.dds",          "Textures\\shade.tga",
+          "Meshes\\Kel\\lamp.nif", "Icons\\Kel\\lamp_icon.tga", "Sound\\Fx\\mod\\zap.wav"};
+}
+
+uint32_t ScanSizeOf(const GameFixture& game, const std::vector<std::string>& files) {
+  uint32_t total = 0;
+  for (const std::string& file : files) total += ScanSize(game.data + file);
+  return total;
+}

@@ -42,14 +42,19 @@ struct SavedSettings {
 bool ReadSettings(const std::string& folder, SavedSettings* settings);
 // Writes a settings file as the program would: the game folder, the zip
 // folder, promptOnRemove and the base master already scanned into a
-// "Morrowind" entry that lists the shared sounds.
-bool WriteSettings(const std::string& folder, const GameFixture& game, bool promptOnRemove);
+// "Morrowind" entry that lists the shared sounds, followed by `mods`.
+bool WriteSettings(const std::string& folder, const GameFixture& game, bool promptOnRemove,
+                   const std::vector<SavedMod>& mods = {});
 
 // The size display's text for a total, as the program formats it.
 std::string SizeText(uint32_t total);
 // The length of a file plus one, as a scan counts it.
 uint32_t ScanSize(const std::string& path);
 uint32_t FileLength(const std::string& path);
+
+// What a scan of "Kel Lamps.esp" records, in order.
+std::vector<std::string> KelLampsFiles();
+uint32_t ScanSizeOf(const GameFixture& game, const std::vector<std::string>& files);
 
 // The content of the archives the scenarios install.
 ZipContent TreePackContent();

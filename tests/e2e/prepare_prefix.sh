@@ -33,3 +33,7 @@ fi
 export WINEPREFIX=$target
 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
 wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
+# Windows maps "MS Shell Dlg" to its MS Sans Serif face; Wine's default,
+# Tahoma, is wider and would make the templates' labels wrap.
+wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes' /v 'MS Shell Dlg' \
+  /t REG_SZ /d 'MS Sans Serif' /f >/dev/null 2>&1

@@ -9,30 +9,6 @@ namespace {
 
 const int kSelectionButtons[] = {IDC_INFO, IDC_REMOVE, IDC_ARCHIVE, IDC_RENAME};
 
-struct Count {
-  DWORD processId;
-  HWND except;
-  int windows;
-};
-
-BOOL CALLBACK CountWindow(HWND window, LPARAM lParam) {
-  Count* count = reinterpret_cast<Count*>(lParam);
-  DWORD owner = 0;
-  GetWindowThreadProcessId(window, &owner);
-  if (owner != count->processId || window == count->except || !IsWindowVisible(window)) return TRUE;
-  char name[32] = "";
-  GetClassNameA(window, name, sizeof name);
-  // An open menu is a window of its own; it is not what is counted.
-  if (strcmp(name, "#32768") != 0) ++count->windows;
-  return TRUE;
-}
-
-int OtherWindows(const Session& session) {
-  Count count = {session.processId, session.main, 0};
-  EnumWindows(CountWindow, reinterpret_cast<LPARAM>(&count));
-  return count.windows;
-}
-
 void CloseAnyMenu() {
   PressKey(VK_ESCAPE);
   PressKey(VK_ESCAPE);
@@ -63,7 +39,9 @@ std::string PrepareScenario(const char* name) {
   std::string folder = WindowsPath(std::string(E2E_WORK) + "/" + name);
   RemoveTree(folder);
   MakeFolders(folder);
-  SetShotFolder(std::string(E2E_SHOTS) + "/" + name);
+  std::string shots = std::string(E2E_SHOTS) + "/" + name;
+  RemoveTree(WindowsPath(shots));
+  SetShotFolder(shots);
   return folder;
 }
 
@@ -103,6 +81,8 @@ void CheckMainWindow(HWND main, const std::vector<std::string>& items, int selec
 }
 
 void CheckMenuItemsGrayed(const Session& session) {
+  // Info, Rename | Install, Scan plugin | Archive, Remove | Exit.
+  CHECK_EQ(std::string("ggeegge"), MenuItemStates(session, "menu-grayed"));
   // The keyboard reaches the program: an item that is always available
   // opens its window.
   PressMenuKeys(session.main, 'H', 'A');
@@ -124,6 +104,7 @@ void CheckMenuItemsGrayed(const Session& session) {
 }
 
 void CheckMenuItemsEnabled(const Session& session) {
+  CHECK_EQ(std::string("eeeeeee"), MenuItemStates(session, "menu-enabled"));
   std::string selected;
   int index = ListSelection(ModList(session.main));
   std::vector<std::string> items = ListItems(ModList(session.main));
@@ -146,7 +127,7 @@ void CheckMenuItemsEnabled(const Session& session) {
   CHECK(CancelFileDialog(session, "Archive Plugin..."));
   PressMenuKeys(session.main, 'M', 'R');
   CHECK(AnswerMessageBox(session, "Remove", "Are you sure you want to remove the selected plugin?", IDNO));
-  CHECK(WaitUntilEnabled(session.main));
+  CHECK(WaitUntilSettled(session));
 }
 
 void ClickCloseBox(HWND window) {

@@ -1,0 +1,203 @@
+// Installing from archives (new files, a taken name, Keep and Replace),
+// scanning a loose plugin, the Info dialog and the selection-bound
+// commands as the selection comes and goes.
+#include <windows.h>
+
+#include "e2e/scenarios.h"
+#include "registry/file_exists_dialog_ids.h"
+#include "ui/resource_ids.h"
+
+namespace {
+
+uint32_t ContentLength(const ZipContent& content, const std::vector<std::string>& entryNames) {
+  uint32_t total = 0;
+  for (const auto& entry : content) {
+    for (const std::string& name : entryNames) {
+      if (entry.first == name) total += static_cast<uint32_t>(entry.second.size());
+    }
+  }
+  return total;
+}
+
+std::string ContentOf(const ZipContent& content, const std::string& name) {
+  for (const auto& entry : content) {
+    if (entry.first == name) return entry.second;
+  }
+  return "";
+}
+
+std::string Bytes(const std::string& path) {
+  std::string bytes;
+  if (!ReadFileBytes(path, &bytes)) return "(missing)";
+  return bytes;
+}
+
+std::string SettingsBytes(const std::string& folder) { return Bytes(folder + "\\Kelva.cfg"); }
+
+// Answers one "File Already Exists" prompt after checking the path it
+// names.
+void AnswerPrompt(const Session& session, const std::string& path, int button, const char* shot) {
+  HWND prompt = WaitForWindow(session, "File Already Exists");
+  CHECK(prompt != nullptr);
+  if (!prompt) return;
+  CHECK_EQ(path, ItemText(prompt, IDC_FILE_EXISTS_PATH));
+  if (shot) Shot(shot, prompt);
+  // The job's progress window stays up behind the prompt.
+  CHECK(FindProcessWindow(session, "Installing Conflict.zip") != nullptr);
+  // Neither Escape nor Enter answers it.
+  PostMessageA(prompt, WM_COMMAND, IDCANCEL, 0);
+  PostMessageA(prompt, WM_COMMAND, IDOK, 0);
+  Sleep(150);
+  CHECK(IsWindowVisible(prompt));
+  PressButton(prompt, button);
+  CHECK(WaitUntilGone(prompt));
+}
+
+void InstallTreePack(const Session& session, const std::string& settings, const GameFixture& game) {
+  PressButton(session.main, IDC_INSTALL);
+  CHECK(ChooseInFileDialog(session, "Install Plugin...", game.zips + "Tree Pack.zip", nullptr, "install-dialog"));
+  // The job's window is up for a quarter of a second at least.
+  HWND progress = WaitForWindow(session, "Installing Tree Pack.zip", 2000);
+  if (progress) Shot("install-progress", progress);
+  CHECK(WaitUntilSettled(session));
+  CheckMainWindow(session.main, {"Tree Pack"}, -1, "", "after installing Tree Pack");
+  ZipContent content = TreePackContent();
+  CHECK_EQ(ContentOf(content, "Data Files/Meshes/Tree/oak.nif"), Bytes(game.data + "Meshes\\Tree\\oak.nif"));
+  CHECK_EQ(ContentOf(content, "Textures/Tree/oak bark.dds").size(),
+           Bytes(game.data + "Textures\\Tree\\oak bark.dds").size());
+  CHECK(FileThere(game.data + "Tree Pack.esp"));
+  CHECK(!FileThere(game.data + "readme.txt"));
+  CHECK_EQ(std::string("RIFF the shared page sound"), Bytes(game.data + "Sound\\Fx\\item\\bookpag1.wav"));
+  SavedSettings saved;
+  CHECK(ReadSettings(settings, &saved));
+  const SavedMod* mod = saved.Find("Tree Pack");
+  CHECK(mod != nullptr);
+  if (!mod) return;
+  std::vector<std::string> files = {"Meshes\\Tree\\oak.nif", "Textures\\Tree\\oak bark.dds", "Tree Pack.esp"};
+  CHECK_EQ(files, mod->files);
+  CHECK_EQ(ContentLength(content, {"Data Files/Meshes/Tree/oak.nif", "Textures/Tree/oak bark.dds", "Tree Pack.esp"}),
+           mod->totalSize);
+}
+
+// "TREE PACK.zip" would make a mod named like the installed one: nothing
+// happens and nothing is said.
+void InstallUnderTakenName(const Session& session, const std::string& settings, const GameFixture& game) {
+  std::string before = SettingsBytes(settings);
+  PressButton(session.main, IDC_INSTALL);
+  CHECK(ChooseInFileDialog(session, "Install Plugin...", game.zips + "again\\TREE PACK.zip"));
+  CHECK(WaitUntilSettled(session));
+  CheckMainWindow(session.main, {"Tree Pack"}, -1, "", "after installing under a taken name");
+  CHECK(before == SettingsBytes(settings));
+}
+
+// Two files differ from what is there: the first is kept, the second
+// replaced; the identical one asks nothing.
+void InstallWithConflicts(const Session& session, const std::string& settings, const GameFixture& game) {
+  std::string lampBefore = Bytes(game.data + "Textures\\lamp.dds");
+  PostCommand(session.main, IDM_INSTALL);
+  CHECK(ChooseInFileDialog(session, "Install Plugin...", game.zips + "Conflict.zip"));
+  AnswerPrompt(session, game.data + "Textures\\lamp.dds", IDC_FILE_EXISTS_KEEP, "keep-or-replace");
+  AnswerPrompt(session, game.data + "Textures\\shade.tga", IDC_FILE_EXISTS_REPLACE, nullptr);
+  CHECK(WaitUntilSettled(session));
+  CHECK(FindProcessWindow(session, "File Already Exists") == nullptr);
+  CheckMainWindow(session.main, {"Conflict", "Tree Pack"}, -1, "", "after installing Conflict");
+  CHECK_EQ(lampBefore, Bytes(game.data + "Textures\\lamp.dds"));
+  CHECK_EQ(std::string("TGA shade 2"), Bytes(game.data + "Textures\\shade.tga"));
+  CHECK_EQ(std::string("NIF c"), Bytes(game.data + "Meshes\\Conflict\\c.nif"));
+  SavedSettings saved;
+  CHECK(ReadSettings(settings, &saved));
+  const SavedMod* mod = saved.Find("Conflict");
+  CHECK(mod != nullptr);
+  if (!mod) return;
+  std::vector<std::string> files = {"Textures\\lamp.dds", "Textures\\shade.tga", "Icons\\Kel\\lamp_icon.tga",
+                                    "Meshes\\Conflict\\c.nif"};
+  CHECK_EQ(files, mod->files);
+  ZipContent content = ConflictContent(game);
+  uint32_t total = 0;
+  for (const auto& entry : content) total += static_cast<uint32_t>(entry.second.size());
+  CHECK_EQ(total, mod->totalSize);
+}
+
+void InfoDialogs(const Session& session, const std::string& settings) {
+  SavedSettings saved;
+  ReadSettings(settings, &saved);
+  const SavedMod* tree = saved.Find("Tree Pack");
+  const SavedMod* conflict = saved.Find("Conflict");
+  REQUIRE(tree && conflict);
+  REQUIRE(SelectByName(session.main, "Tree Pack"));
+  CheckMainWindow(session.main, {"Conflict", "Tree Pack"}, 1, SizeText(tree->totalSize), "with Tree Pack selected");
+  Shot("main-selected", session.main);
+  PressButton(session.main, IDC_INFO);
+  HWND info = WaitForWindow(session, "Tree Pack");
+  REQUIRE(info);
+  Shot("info", info);
+  std::vector<std::string> sorted = {"Meshes\\Tree\\oak.nif", "Textures\\Tree\\oak bark.dds", "Tree Pack.esp"};
+  CHECK_EQ(sorted, ListItems(GetDlgItem(info, IDC_INFO_FILES)));
+  // Escape leaves it open; OK ends it.
+  PostMessageA(info, WM_COMMAND, IDCANCEL, 0);
+  Sleep(150);
+  CHECK(IsWindowVisible(info));
+  PressButton(info, IDOK);
+  CHECK(WaitUntilGone(info));
+
+  // A double click selects and opens Info; the close box ends it.
+  ClickListItem(ModList(session.main), 0, true);
+  info = WaitForWindow(session, "Conflict");
+  REQUIRE(info);
+  std::vector<std::string> conflictSorted = {"Icons\\Kel\\lamp_icon.tga", "Meshes\\Conflict\\c.nif",
+                                             "Textures\\lamp.dds", "Textures\\shade.tga"};
+  CHECK_EQ(conflictSorted, ListItems(GetDlgItem(info, IDC_INFO_FILES)));
+  ClickCloseBox(info);
+  CHECK(WaitUntilGone(info));
+  CheckMainWindow(session.main, {"Conflict", "Tree Pack"}, 0, SizeText(conflict->totalSize),
+                  "with Conflict selected");
+}
+
+// The loose plugin is recorded with what it names, less the sound the base
+// master lists; the list keeps its selection.
+void ScanLoosePlugin(const Session& session, const std::string& settings, const GameFixture& game) {
+  SavedSettings before;
+  ReadSettings(settings, &before);
+  PostCommand(session.main, IDM_SCAN_PLUGIN);
+  CHECK(ChooseInFileDialog(session, "Scan Plugin...", game.data + "Kel Lamps.esp", nullptr, "scan-dialog"));
+  CHECK(WaitUntilSettled(session));
+  const SavedMod* conflict = before.Find("Conflict");
+  CheckMainWindow(session.main, {"Conflict", "Kel Lamps", "Tree Pack"}, 0,
+                  SizeText(conflict ? conflict->totalSize : 0), "after scanning Kel Lamps");
+  SavedSettings saved;
+  CHECK(ReadSettings(settings, &saved));
+  const SavedMod* mod = saved.Find("Kel Lamps");
+  CHECK(mod != nullptr);
+  if (!mod) return;
+  CHECK_EQ(KelLampsFiles(), mod->files);
+  CHECK_EQ(ScanSizeOf(game, KelLampsFiles()), mod->totalSize);
+  REQUIRE(SelectByName(session.main, "Kel Lamps"));
+  CHECK_EQ(SizeText(mod->totalSize), ItemText(session.main, IDC_SIZE_DISPLAY));
+}
+
+}  // namespace
+
+void InstallScenario() {
+  std::string work = PrepareScenario("install");
+  GameFixture game;
+  REQUIRE(MakeGame(work + "\\Game\\", &game));
+  std::string settings = work + "\\settings";
+  MakeFolders(settings);
+  REQUIRE(WriteSettings(settings, game, true));
+  Session session;
+  REQUIRE(StartToMainWindow(settings, &session));
+  CheckMainWindow(session.main, {}, -1, "", "at the start");
+  InstallTreePack(session, settings, game);
+  InstallUnderTakenName(session, settings, game);
+  InstallWithConflicts(session, settings, game);
+  InfoDialogs(session, settings);
+  ScanLoosePlugin(session, settings, game);
+  CheckMenuItemsEnabled(session);
+  std::string before = SettingsBytes(settings);
+  PostCommand(session.main, IDM_EXIT);
+  DWORD code = 1234;
+  CHECK(WaitForExit(session, 8000, &code));
+  CHECK_EQ(0ul, code);
+  CHECK(before == SettingsBytes(settings));
+  StopKelva(session);
+}

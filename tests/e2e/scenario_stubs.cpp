@@ -1,4 +1,0 @@
-#include "e2e/scenarios.h"
-void InstallScenario() {}
-void ModsScenario() {}
-void DialogsScenario() {}
