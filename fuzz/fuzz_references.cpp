@@ -1,7 +1,8 @@
 // Reference extraction over arbitrary bytes: every name a pass cuts out is
 // the run of name bytes before its '.' and at most four bytes from it, no
-// longer than 255 bytes, and the pass through a small sliding buffer cuts
-// exactly the names the pass over the whole block cuts.
+// longer than 255 bytes; every '.' followed by a wanted letter is visited;
+// and the pass through a small sliding buffer cuts exactly the names the
+// pass over the whole block cuts.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -15,6 +16,9 @@
 #include "scan/scan_pass.h"
 
 namespace {
+
+// The letters a plugin scan's extensions begin with.
+const char kLetters[] = "ntbdwm";
 
 // A '\1' stands for a skipped match.
 void Collect(const unsigned char* bytes, size_t length, size_t dot, void* context) {
@@ -47,11 +51,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   std::vector<std::string> whole;
   ScanJob inMemory{file, scanSize};
-  ScanPositions(&inMemory, Collect, &whole);
+  ScanPositions(&inMemory, kLetters, Collect, &whole);
 
   size_t dots = 0;
   for (size_t p = 0; p + 4 <= length; ++p) {
-    if (file[p] != '.') continue;
+    if (file[p] != '.' || !strchr(kLetters, file[p + 1] | 0x20)) continue;
     if (dots >= whole.size()) __builtin_trap();
     bool fits;
     std::string expected = Expected(file, p, &fits);
@@ -68,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   streamed.stream = stream;
   streamed.buffer = buffer.data();
   streamed.bufferSize = bufferSize;
-  ScanPositions(&streamed, Collect, &pieces);
+  ScanPositions(&streamed, kLetters, Collect, &pieces);
   fclose(stream);
   if (pieces != whole) __builtin_trap();
   return 0;

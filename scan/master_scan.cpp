@@ -4,12 +4,14 @@
 #include "scan/master_scan.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "app/app_state.h"
 #include "app/text.h"
 #include "jobs/background_job.h"
 #include "platform/prompts.h"
 #include "scan/extensions.h"
+#include "scan/offered_names.h"
 #include "scan/references.h"
 #include "scan/scan_pass.h"
 #include "settings/settings_file.h"
@@ -27,9 +29,17 @@ bool IsSoundGroup(const char* name) {
   return EqualsNoCaseN(name, "Cr", 2) || EqualsNoCaseN(name, "Fx", 2) || EqualsNoCaseN(name, "Vo", 2);
 }
 
+const char kSoundFolder[] = "Sound\\";
+const size_t kSoundFolderLength = sizeof kSoundFolder - 1;
+
 struct MasterWorkspace {
   char name[kNameBufferSize];
   char soundName[kNameBufferSize];
+  // Every "Sound\" name already offered in this scan, as spelt. The registry
+  // changes only through this worker meanwhile, so it would refuse such a
+  // name again (accepted: now listed; refused: for the same reason); the
+  // many repeats a master holds need not go through it.
+  OfferedNames offered;
 };
 
 void VisitMasterDot(const unsigned char* bytes, size_t length, size_t dot, void* context) {
@@ -38,7 +48,11 @@ void VisitMasterDot(const unsigned char* bytes, size_t length, size_t dot, void*
   if (!ExtractReferenceName(bytes, length, dot, work->name)) return;
   if (!IsSoundGroup(work->name)) return;
   // A name too long to stand after "Sound\" is skipped rather than cut.
-  if (!FormatWhole(work->soundName, sizeof work->soundName, "Sound\\%s", work->name)) return;
+  size_t nameLength = strlen(work->name);
+  if (kSoundFolderLength + nameLength >= kNameBufferSize) return;
+  memcpy(work->soundName, kSoundFolder, kSoundFolderLength);
+  memcpy(work->soundName + kSoundFolderLength, work->name, nameLength + 1);
+  if (!FirstOffer(&work->offered, work->soundName, kSoundFolderLength + nameLength)) return;
   app.registry.AddFileToCurrent(work->soundName);
 }
 
@@ -61,8 +75,10 @@ void ScanMasterAt(const char* format, const char* entryName) {
 }  // namespace
 
 void ScanMasterWorker(void* scanJob) {
-  MasterWorkspace work;
-  ScanPositions(static_cast<ScanJob*>(scanJob), VisitMasterDot, &work);
+  {
+    MasterWorkspace work;
+    ScanPositions(static_cast<ScanJob*>(scanJob), "wm", VisitMasterDot, &work);
+  }
   MarkDone(app.progress);
 }
 

@@ -37,7 +37,7 @@ void VisitPluginDot(const unsigned char* bytes, size_t length, size_t dot, void*
 void ScanPluginWorker(void* scanJob) {
   char name[kNameBufferSize];
   OpenLookupCache();
-  ScanPositions(static_cast<ScanJob*>(scanJob), VisitPluginDot, name);
+  ScanPositions(static_cast<ScanJob*>(scanJob), "ntbdwm", VisitPluginDot, name);
   CloseLookupCache();
   // The last thing the worker does: the starting operation may release the
   // job as soon as it sees done.

@@ -1,14 +1,16 @@
-// The pass looks only at the positions that hold a '.' (every extension
-// starts with one) and reads the file through one small buffer, so the cost
-// stays close to that of reading the file.
+// The pass looks only at the positions that hold a '.' followed by a letter
+// that begins a wanted extension, and reads the file through one small
+// buffer, so the cost stays close to that of reading the file.
 #include "scan/scan_pass.h"
 
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 
+
 #include "app/app_state.h"
 #include "platform/files.h"
+#include "scan/dot_finder.h"
 #include "scan/references.h"
 
 namespace {
@@ -23,16 +25,11 @@ const size_t kPercentStep = 64 * 1024;
 
 // Positions [from, to) of the window, which starts at file position `base`.
 void VisitWindow(const unsigned char* bytes, size_t length, size_t from, size_t to, int64_t base, int32_t size,
-                 DotVisitor visit, void* context) {
+                 const DotFinder& finder, DotVisitor visit, void* context) {
   for (size_t step = from; step < to; step += kPercentStep) {
     SetPercent(app.progress, ScanPercent(base + static_cast<int64_t>(step), size));
     size_t stepEnd = to - step > kPercentStep ? step + kPercentStep : to;
-    for (size_t p = step; p < stepEnd; ++p) {
-      const void* dot = memchr(bytes + p, '.', stepEnd - p);
-      if (!dot) break;
-      p = static_cast<size_t>(static_cast<const unsigned char*>(dot) - bytes);
-      visit(bytes, length, p, context);
-    }
+    VisitWantedDots(finder, bytes, length, step, stepEnd, visit, context);
   }
 }
 
@@ -69,12 +66,14 @@ void CloseScanFile(ScanJob* job) {
   *job = ScanJob{nullptr, 0};
 }
 
-void ScanPositions(const ScanJob* job, DotVisitor visit, void* context) {
+void ScanPositions(const ScanJob* job, const char* letters, DotVisitor visit, void* context) {
+  DotFinder finder;
+  PrepareDotFinder(&finder, letters);
   if (job->size < 5) return;  // fewer than four bytes: no position
   int64_t length = job->size - 1;
   if (job->bytes) {
     size_t all = static_cast<size_t>(length);
-    VisitWindow(job->bytes, all, 0, all - 3, 0, job->size, visit, context);
+    VisitWindow(job->bytes, all, 0, all - 3, 0, job->size, finder, visit, context);
     SetPercent(app.progress, ScanPercent(length - 4, job->size));
     return;
   }
@@ -91,7 +90,7 @@ void ScanPositions(const ScanJob* job, DotVisitor visit, void* context) {
     have += got;
     remaining -= static_cast<int64_t>(got);
     if (have >= 4 && have - 3 > next) {
-      VisitWindow(buffer, have, next, have - 3, base, job->size, visit, context);
+      VisitWindow(buffer, have, next, have - 3, base, job->size, finder, visit, context);
       next = have - 3;
     }
     if (remaining == 0) {

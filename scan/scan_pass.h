@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "jobs/background_job.h"
+#include "scan/dot_finder.h"
 
 // The bytes a pass keeps in front of its next position when its buffer
 // slides on; a buffer must be larger than this.
@@ -22,13 +23,12 @@ void CloseScanFile(ScanJob* job);
 // (position / (size - 4)) * 100 in double precision, truncated.
 int32_t ScanPercent(int64_t position, int32_t size);
 
-// Called for each position that holds a '.'. bytes[0, length) is a window
-// of the file that holds at least the 255 bytes before the '.' (or every
-// byte before it) and the three after it.
-typedef void (*DotVisitor)(const unsigned char* bytes, size_t length, size_t dot, void* context);
-
-// Visits the positions 0 to length-4 that hold a '.', in order. percent is
-// stored at least once every 64 KiB of positions, and at the end the value
-// of the last position, as a pass that stored it at every position would
-// leave it.
-void ScanPositions(const ScanJob* job, DotVisitor visit, void* context);
+// Visits, in order, the positions 0 to length-4 that hold a '.' followed by
+// one of `letters` (lower case; either case matches), the first letters of
+// the extensions wanted: a position the visitor would reject at once is
+// passed over. The visitor sees a window bytes[0, length) of the file that
+// holds at least the 256 bytes before the '.' (or every byte before it) and
+// the three after it. percent is stored at least once every 64 KiB of
+// positions, and at the end the value of the last position, as a pass that
+// stored it at every position would leave it.
+void ScanPositions(const ScanJob* job, const char* letters, DotVisitor visit, void* context);

@@ -88,6 +88,20 @@ TEST_F(MasterScan, RecordsTheSoundGroupsItNames) {
   EXPECT_EQ(questions.titles, std::vector<std::string>{"Scanning Morrowind.esm"});
 }
 
+TEST_F(MasterScan, RepeatsAreListedOnceInFirstSeenOrder) {
+  std::vector<std::string> names, expected = {"Morrowind.esm"};
+  for (int i = 0; i < 3000; ++i) {
+    std::string name = "Vo\\line_" + std::to_string(i) + ".mp3";
+    names.push_back(name);
+    expected.push_back("Sound\\" + name);
+    if (i % 3 == 0) names.push_back("vo\\LINE_" + std::to_string(i) + ".MP3");
+    if (i >= 10) names.push_back("Vo\\line_" + std::to_string(i - 10) + ".mp3");
+  }
+  game->Put("Morrowind.esm", GamePlugin(names));
+  ASSERT_TRUE(ScanMaster((game->dataFolder + "Morrowind.esm").c_str(), "Morrowind"));
+  EXPECT_EQ(FilesOf("Morrowind"), expected);
+}
+
 TEST_F(MasterScan, ShortMastersAndRefusals) {
   game->Put("tribunal.esm", "Fx.");
   ASSERT_TRUE(ScanMaster((game->dataFolder + "tribunal.esm").c_str(), "Tribunal"));
