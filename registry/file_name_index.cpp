@@ -46,9 +46,7 @@ FileNameIndex* CreateFileNameIndex() { return new FileNameIndex; }
 
 void DestroyFileNameIndex(FileNameIndex* index) { delete index; }
 
-void ClearFileNameIndex(FileNameIndex* index) {
-  if (index) index->names.clear();
-}
+void IndexReserve(FileNameIndex* index, size_t names) { index->names.reserve(names); }
 
 void IndexAddName(FileNameIndex* index, const char* name, int32_t entry) {
   Holders& holders = index->names[Folded(name)];

@@ -4,13 +4,15 @@
 // entries' file lists and changes nothing about them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 struct FileNameIndex;
 
 FileNameIndex* CreateFileNameIndex();
 void DestroyFileNameIndex(FileNameIndex* index);
-void ClearFileNameIndex(FileNameIndex* index);
+// Room for about `names` distinct names, ahead of building the index.
+void IndexReserve(FileNameIndex* index, size_t names);
 
 // Entry `entry` lists `name` once more / once less.
 void IndexAddName(FileNameIndex* index, const char* name, int32_t entry);

@@ -51,24 +51,33 @@ ModRegistry::~ModRegistry() {
 }
 
 FileNameIndex* ModRegistry::Index() {
-  if (!index) index = CreateFileNameIndex();
+  if (index) return index;
+  index = CreateFileNameIndex();
+  size_t names = 0;
+  for (int32_t e = 0; e < count; ++e) names += static_cast<size_t>(items[e].fileCount);
+  IndexReserve(index, names);
+  for (int32_t e = 0; e < count; ++e) {
+    for (int32_t i = 0; i < items[e].fileCount; ++i) IndexAddName(index, items[e].files[i], e);
+  }
   return index;
 }
 
-bool ModRegistry::ListedByAnotherEntry(const char* name) const {
+bool ModRegistry::ListedByAnotherEntry(const char* name) {
   HolderTest test{this};
-  return IndexAnyHolder(index, name, IsOtherEntry, &test);
+  return IndexAnyHolder(Index(), name, IsOtherEntry, &test);
 }
 
 void ModRegistry::DropCurrentEntry() {
   ModRecord& record = items[current];
-  for (int32_t i = 0; i < record.fileCount; ++i) IndexRemoveName(Index(), record.files[i], current);
+  if (index) {
+    for (int32_t i = 0; i < record.fileCount; ++i) IndexRemoveName(index, record.files[i], current);
+  }
   ReleaseRecord(record);
   --count;
   if (current < count) {
     items[current] = items[count];
-    for (int32_t i = 0; i < items[current].fileCount; ++i) {
-      IndexMoveName(Index(), items[current].files[i], count, current);
+    for (int32_t i = 0; index && i < items[current].fileCount; ++i) {
+      IndexMoveName(index, items[current].files[i], count, current);
     }
   }
   items[count] = ModRecord{};
@@ -79,7 +88,7 @@ void ModRegistry::TakeBackLastFile() {
   ModRecord* record = Current();
   if (!record || record->fileCount == 0) return;
   char* last = record->files[--record->fileCount];
-  IndexRemoveName(Index(), last, current);
+  if (index) IndexRemoveName(index, last, current);
   free(last);
 }
 
@@ -91,7 +100,8 @@ ModRecord* ModRegistry::Current() {
 void ModRegistry::Clear() {
   for (int32_t i = 0; i < count; ++i) ReleaseRecord(items[i]);
   free(items);
-  ClearFileNameIndex(index);
+  DestroyFileNameIndex(index);
+  index = nullptr;
   items = nullptr;
   count = 0;
   capacity = 0;
@@ -126,7 +136,7 @@ bool ModRegistry::AddMod(const char* name) {
 bool ModRegistry::AdoptEntry(char* name, char** files, int32_t fileCount, uint32_t totalSize) {
   if (count == capacity && !ReserveExactly(count + kGrowth)) return false;
   items[count] = ModRecord{name, files, fileCount, fileCount, totalSize};
-  for (int32_t i = 0; i < fileCount; ++i) IndexAddName(Index(), files[i], count);
+  for (int32_t i = 0; index && i < fileCount; ++i) IndexAddName(index, files[i], count);
   ++count;
   return true;
 }
@@ -168,7 +178,7 @@ bool ModRegistry::AddFileToCurrent(const char* fileName) {
   // Both tests compare the name as given with the stored names, ignoring
   // case: the current entry's own, then every other master entry's.
   HolderTest test{this};
-  if (IndexAnyHolder(index, fileName, IsCurrentEntry, &test)) return false;
+  if (IndexAnyHolder(Index(), fileName, IsCurrentEntry, &test)) return false;
   if (IndexAnyHolder(index, fileName, IsOtherMasterEntry, &test)) return false;
   if (record->fileCount == record->fileCapacity) {
     int32_t slots = record->fileCount + kGrowth;
@@ -183,6 +193,6 @@ bool ModRegistry::AddFileToCurrent(const char* fileName) {
     if (*p == '/') *p = '\\';
   }
   record->files[record->fileCount++] = stored;
-  IndexAddName(Index(), stored, current);
+  IndexAddName(index, stored, current);
   return true;
 }

@@ -22,8 +22,10 @@ struct ModRegistry {
   int32_t capacity = 0;
   int32_t current = -1;
   // Mirrors the entries' file names, case-folded, so that the tests for a
-  // name listed elsewhere need no scan of every entry. Kept by the
-  // operations below; nothing outside the registry changes `files`.
+  // name listed elsewhere need no scan of every entry. Built from the
+  // entries when a test first needs it (a settings load only adopts
+  // entries), then kept by the operations below; nothing outside the
+  // registry changes `files`.
   FileNameIndex* index = nullptr;
 
   ModRegistry() = default;
@@ -60,9 +62,10 @@ struct ModRegistry {
 
   // True when an entry other than the current one lists `name`, ignoring
   // case: the sharing test of a removal.
-  bool ListedByAnotherEntry(const char* name) const;
+  bool ListedByAnotherEntry(const char* name);
 
  private:
+  // The index, built first when it does not exist yet.
   FileNameIndex* Index();
   // Releases the current entry and moves the last entry into its slot.
   void DropCurrentEntry();

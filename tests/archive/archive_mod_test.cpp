@@ -50,8 +50,10 @@ std::vector<ArchivedEntry> ReadArchive(const std::string& path) {
     std::string bytes(info.uncompressed_size, '\0');
     EXPECT_EQ(unzOpenCurrentFile(zip), UNZ_OK);
     EXPECT_EQ(unzGetLocalExtrafield(zip, nullptr, 0), 0);
-    if (!bytes.empty()) EXPECT_EQ(unzReadCurrentFile(zip, &bytes[0], static_cast<unsigned>(bytes.size())),
-                                  static_cast<int>(bytes.size()));
+    if (!bytes.empty()) {
+      EXPECT_EQ(unzReadCurrentFile(zip, &bytes[0], static_cast<unsigned>(bytes.size())),
+                static_cast<int>(bytes.size()));
+    }
     EXPECT_EQ(unzCloseCurrentFile(zip), UNZ_OK);
     entries.push_back({name, bytes});
   }
@@ -64,7 +66,9 @@ void AddModWithFiles(const DataFilesFixture& game, const char* mod,
   ASSERT_TRUE(app.registry.AddMod(mod));
   for (const auto& file : files) {
     ASSERT_TRUE(app.registry.AddFileToCurrent(file.first.c_str()));
-    if (!file.second.empty()) ASSERT_TRUE(WriteTestFile(game.Data(file.first), file.second));
+    if (!file.second.empty()) {
+      ASSERT_TRUE(WriteTestFile(game.Data(file.first), file.second));
+    }
   }
 }
 

@@ -61,7 +61,9 @@ TEST(PlaceFile, ExistingFiles) {
     Place("meshes\\A.NIF", c.incoming);
     EXPECT_EQ(prompt.asked, c.asked) << c.existing << " / " << c.incoming;
     EXPECT_EQ(Content(game.Data("Meshes/a.nif")), c.result) << c.existing << " / " << c.incoming;
-    if (c.asked) EXPECT_EQ(prompt.lastPath, game.dataFolder + "meshes\\A.NIF");
+    if (c.asked) {
+      EXPECT_EQ(prompt.lastPath, game.dataFolder + "meshes\\A.NIF");
+    }
     EXPECT_EQ(app.registry.Current()->totalSize, strlen(c.incoming));
   }
 }
