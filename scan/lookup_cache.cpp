@@ -1,6 +1,6 @@
 #include "scan/lookup_cache.h"
 
-#include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <unordered_map>

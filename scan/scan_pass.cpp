@@ -3,10 +3,9 @@
 // buffer, so the cost stays close to that of reading the file.
 #include "scan/scan_pass.h"
 
-#include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
-
 
 #include "app/app_state.h"
 #include "platform/files.h"
@@ -16,8 +15,8 @@
 namespace {
 
 // The bytes kept in front of the next position when the buffer slides on:
-// a name's 255 bytes before its '.', and the three after a position whose
-// four bytes were not all in the window yet.
+// the 256 bytes a name's extraction may look at before its '.', and the
+// three after a position whose four bytes were not all in the window yet.
 const size_t kKeep = kScanBufferKeep;
 static_assert(kScanBufferKeep >= kNameBufferSize + 3, "a name's bytes before its '.' and the three after");
 const size_t kReadSize = 128 * 1024;
