@@ -172,6 +172,26 @@ bool WriteSettings(const std::string& folder, const GameFixture& game, bool prom
   return SaveSettings();
 }
 
+bool WriteSettingsBytes(const std::string& folder, uint32_t version, const std::string& gameFolder,
+                        const std::vector<std::string>& names) {
+  app.header = DefaultSettingsHeader();
+  app.header.version = version;
+  CopyText(app.gameFolder, sizeof app.gameFolder, gameFolder.c_str());
+  app.zipFolder[0] = '\0';
+  app.registry.Clear();
+  for (const std::string& name : names) app.registry.AddMod(name.c_str());
+  std::string bytes;
+  if (version == 0x10000) {
+    bytes.assign(reinterpret_cast<const char*>(&app.header), sizeof app.header);
+    std::string records;
+    SaveRegistry(app.registry, &records);
+    bytes += records;
+  } else {
+    SerializeSettings(&bytes);
+  }
+  return WriteFileBytes(folder + "\\Kelva.cfg", bytes);
+}
+
 std::string SizeText(uint32_t total) {
   char text[64];
   FormatSizeText(total, text, sizeof text);

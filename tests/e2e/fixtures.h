@@ -46,6 +46,12 @@ bool ReadSettings(const std::string& folder, SavedSettings* settings);
 bool WriteSettings(const std::string& folder, const GameFixture& game, bool promptOnRemove,
                    const std::vector<SavedMod>& mods = {});
 
+// A settings file of an older `version` (0x10000 holds no folders) or a
+// damaged one of the current version, with mods of these names and nothing
+// scanned.
+bool WriteSettingsBytes(const std::string& folder, uint32_t version, const std::string& gameFolder,
+                        const std::vector<std::string>& names);
+
 // The size display's text for a total, as the program formats it.
 std::string SizeText(uint32_t total);
 // The length of a file plus one, as a scan counts it.

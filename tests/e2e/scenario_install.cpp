@@ -160,6 +160,8 @@ void ScanLoosePlugin(const Session& session, const std::string& settings, const 
   ReadSettings(settings, &before);
   PostCommand(session.main, IDM_SCAN_PLUGIN);
   CHECK(ChooseInFileDialog(session, "Scan Plugin...", game.data + "Kel Lamps.esp", nullptr, "scan-dialog"));
+  HWND progress = WaitForWindow(session, "Scanning Kel Lamps.esp", 1500);
+  if (progress) Shot("scan-progress", progress);
   CHECK(WaitUntilSettled(session));
   const SavedMod* conflict = before.Find("Conflict");
   CheckMainWindow(session.main, {"Conflict", "Kel Lamps", "Tree Pack"}, 0,

@@ -73,7 +73,19 @@ void RenameRefusedAndMarked(const Session& session, const ModsFixture& f) {
   CHECK(saved.Find("Kel Lamps") == nullptr);
   const SavedMod* renamed = saved.Find("!Lamps");
   CHECK(renamed != nullptr);
-  if (renamed) CHECK_EQ(KelLampsFiles(), renamed->files);
+  if (renamed) {
+    CHECK_EQ(KelLampsFiles(), renamed->files);
+  }
+
+  // Its own name in other letters is no clash, and it stays selected.
+  rename = OpenRename(session);
+  REQUIRE(rename);
+  CHECK_EQ(std::string("!Lamps"), ItemText(rename, IDC_RENAME_EDIT));
+  SetItemText(rename, IDC_RENAME_EDIT, "!LAMPS");
+  PressButton(rename, IDOK);
+  CHECK(WaitUntilSettled(session));
+  CheckMainWindow(session.main, {"!LAMPS", "Tree Pack", "Zed"}, 0, SizeText(ScanSizeOf(f.game, KelLampsFiles())),
+                  "after renaming to its own name in capitals");
 }
 
 void ArchiveSelected(const Session& session, const ModsFixture& f) {
@@ -87,7 +99,7 @@ void ArchiveSelected(const Session& session, const ModsFixture& f) {
   std::vector<std::string> names;
   CHECK(ReadZipNames(f.out + "Tree Pack.zip", &names));
   CHECK_EQ(kTreeFiles, names);
-  CheckMainWindow(session.main, {"!Lamps", "Tree Pack", "Zed"}, 1, "12345 Bytes", "after Archive");
+  CheckMainWindow(session.main, {"!LAMPS", "Tree Pack", "Zed"}, 1, "12345 Bytes", "after Archive");
   CHECK(before == SettingsBytes(f.settings));
 }
 
@@ -106,7 +118,7 @@ void ScanAndArchive(const Session& session, const ModsFixture& f) {
   std::vector<std::string> names;
   CHECK(ReadZipNames(f.out + "Lamps again.zip", &names));
   CHECK_EQ(KelLampsFiles(), names);
-  CheckMainWindow(session.main, {"!Lamps", "Tree Pack", "Zed"}, 1, "12345 Bytes", "after Scan & Archive");
+  CheckMainWindow(session.main, {"!LAMPS", "Tree Pack", "Zed"}, 1, "12345 Bytes", "after Scan & Archive");
   CHECK(before == SettingsBytes(f.settings));
 
   // Cancelled at the save dialog: no archive, nothing else changed either.
@@ -115,7 +127,7 @@ void ScanAndArchive(const Session& session, const ModsFixture& f) {
   CHECK(CancelFileDialog(session, "Archive Plugin..."));
   CHECK(WaitUntilSettled(session));
   CHECK(!FileThere(f.out + "Kel Lamps.zip"));
-  CheckMainWindow(session.main, {"!Lamps", "Tree Pack", "Zed"}, 1, "12345 Bytes",
+  CheckMainWindow(session.main, {"!LAMPS", "Tree Pack", "Zed"}, 1, "12345 Bytes",
                   "after Scan & Archive cancelled");
   CHECK(before == SettingsBytes(f.settings));
   // The selected mod is the current one again: Info shows it.
@@ -138,12 +150,12 @@ void RemoveWithQuestion(const Session& session, const ModsFixture& f) {
   CHECK(WaitUntilSettled(session));
   CHECK(FileThere(d + "Tree Pack.esp"));
   CHECK(before == SettingsBytes(f.settings));
-  CheckMainWindow(session.main, {"!Lamps", "Tree Pack", "Zed"}, 1, "12345 Bytes", "after declining Remove");
+  CheckMainWindow(session.main, {"!LAMPS", "Tree Pack", "Zed"}, 1, "12345 Bytes", "after declining Remove");
 
   PressButton(session.main, IDC_REMOVE);
   CHECK(AnswerMessageBox(session, "Remove", kRemoveQuestion, IDYES));
   CHECK(WaitUntilSettled(session));
-  CheckMainWindow(session.main, {"!Lamps", "Zed"}, -1, "", "after Remove");
+  CheckMainWindow(session.main, {"!LAMPS", "Zed"}, -1, "", "after Remove");
   for (const std::string& file : kTreeFiles) CHECK(!FileThere(d + file));
   CHECK(!FolderThere(d + "Meshes\\Tree"));
   CHECK(!FolderThere(d + "Textures\\Tree"));
@@ -172,10 +184,10 @@ void RemoveWithoutQuestion(const Session& session, const ModsFixture& f) {
   PressButton(session.main, IDC_REMOVE);
   CHECK(WaitUntilSettled(session));
   CHECK(FindProcessWindow(session, "Remove") == nullptr);
-  CheckMainWindow(session.main, {"!Lamps"}, -1, "", "after Remove without the question");
+  CheckMainWindow(session.main, {"!LAMPS"}, -1, "", "after Remove without the question");
   CHECK(ReadSettings(f.settings, &saved));
   CHECK(saved.Find("Zed") == nullptr);
-  CHECK(saved.Find("!Lamps") != nullptr);
+  CHECK(saved.Find("!LAMPS") != nullptr);
 }
 
 }  // namespace

@@ -58,6 +58,8 @@ void RegistryPresentScanAccepted(const std::string& settings, const GameFixture&
   Session session;
   REQUIRE(StartKelva(settings, &session));
   CHECK(AnswerScanQuestion(session, IDYES, nullptr));
+  HWND progress = WaitForWindow(session, "Scanning Morrowind.esm", 1500);
+  if (progress) Shot("master-scan-progress", progress);
   session.main = WaitForWindow(session, "Kelvane");
   if (!session.main) StopKelva(session);
   REQUIRE(session.main);
@@ -124,6 +126,45 @@ void GameNotChosen(const std::string& settings) {
   CHECK(!FileThere(settings + "\\Kelva.cfg"));
 }
 
+// A file of the oldest version holds no game folder: it is looked up
+// again, here in the registry, and the mods it holds are listed.
+void OldestVersionLooksAgain(const std::string& settings, const GameFixture& game) {
+  REQUIRE(WriteSettingsBytes(settings, 0x10000, "", {"Old Mod", "Morrowind"}));
+  std::string before;
+  ReadFileBytes(settings + "\\Kelva.cfg", &before);
+  SetGamePathInRegistry(game.root);
+  Session session;
+  REQUIRE(StartKelva(settings, &session));
+  CHECK(AnswerScanQuestion(session, IDNO, nullptr));
+  session.main = WaitForWindow(session, "Kelvane");
+  if (!session.main) StopKelva(session);
+  REQUIRE(session.main);
+  CHECK(FindProcessWindow(session, "Locate Morrowind.exe...") == nullptr);
+  CheckMainWindow(session.main, {"Old Mod"}, -1, "", "with a file of the oldest version");
+  PostCommand(session.main, IDM_EXIT);
+  ExpectExit(session, "Exit");
+  std::string after;
+  ReadFileBytes(settings + "\\Kelva.cfg", &after);
+  CHECK(before == after);
+}
+
+// A file of the current version whose game folder came out empty (a
+// damaged file) is treated as holding none: without a registry value the
+// user is asked, and cancelling ends the program with the file untouched.
+void EmptyGameFolderLooksAgain(const std::string& settings) {
+  REQUIRE(WriteSettingsBytes(settings, 0x15000, "", {"Some Mod"}));
+  std::string before;
+  ReadFileBytes(settings + "\\Kelva.cfg", &before);
+  SetGamePathInRegistry("");
+  Session session;
+  REQUIRE(StartKelva(settings, &session));
+  CHECK(CancelFileDialog(session, "Locate Morrowind.exe..."));
+  ExpectExit(session, "cancelling the game folder");
+  std::string after;
+  ReadFileBytes(settings + "\\Kelva.cfg", &after);
+  CHECK(before == after);
+}
+
 }  // namespace
 
 void StartupScenario() {
@@ -139,4 +180,8 @@ void StartupScenario() {
   SettingsKnown(work + "\\first");
   GameChosenByUser(work + "\\chosen", chosen);
   GameNotChosen(work + "\\none");
+  MakeFolders(work + "\\old");
+  OldestVersionLooksAgain(work + "\\old", registered);
+  MakeFolders(work + "\\damaged");
+  EmptyGameFolderLooksAgain(work + "\\damaged");
 }
