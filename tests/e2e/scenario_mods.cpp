@@ -101,6 +101,17 @@ void ArchiveSelected(const Session& session, const ModsFixture& f) {
   CHECK_EQ(kTreeFiles, names);
   CheckMainWindow(session.main, {"!LAMPS", "Tree Pack", "Zed"}, 1, "12345 Bytes", "after Archive");
   CHECK(before == SettingsBytes(f.settings));
+
+  // An archive that cannot be written is reported. The archive is first
+  // written beside the chosen path under a temporary name; a folder of
+  // that name stands in for a full or read-only disk.
+  MakeFolders(f.out + "Blocked.zip.kelva-tmp");
+  PressButton(session.main, IDC_ARCHIVE);
+  CHECK(ChooseInFileDialog(session, "Archive Plugin...", f.out + "Blocked.zip"));
+  CHECK(AnswerMessageBox(session, "Error", "The archive could not be written.", IDOK, "archive-failed"));
+  CHECK(WaitUntilSettled(session));
+  CHECK(!FileThere(f.out + "Blocked.zip"));
+  CHECK(before == SettingsBytes(f.settings));
 }
 
 // The plugin is scanned into a temporary entry, archived under its plain
