@@ -19,6 +19,9 @@ const int kSelectionButtons[] = {IDC_INFO, IDC_REMOVE, IDC_ARCHIVE, IDC_RENAME};
 const int kSelectionMenuItems[] = {IDM_INFO, IDM_REMOVE, IDM_ARCHIVE, IDM_RENAME};
 
 bool DeriveDataFolder() {
+  // A stored folder written by hand may lack its '\'; without it the Data
+  // Files folder would become a sibling of the game folder.
+  if (!EnsureTrailingBackslash(app.gameFolder, sizeof app.gameFolder)) return false;
   char folder[256];
   int length = snprintf(folder, sizeof folder, "%sData Files\\", app.gameFolder);
   if (length < 0 || length >= static_cast<int>(sizeof folder)) return false;

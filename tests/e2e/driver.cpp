@@ -380,6 +380,20 @@ int OtherWindows(const Session& session) {
 }
 
 
+bool WaitForJob(const Session& session, const char* caption, const char* shot) {
+  HWND progress = nullptr;
+  for (DWORD waited = 0; waited < 5000 && !progress; waited += kPoll) {
+    progress = FindProcessWindow(session, caption);
+    if (!progress) Sleep(kPoll);
+  }
+  if (!progress) {
+    fprintf(stderr, "no progress window \"%s\"\n", caption);
+    return false;
+  }
+  if (shot) Shot(shot, progress);
+  return WaitUntilGone(progress, 30000);
+}
+
 bool WaitUntilSettled(const Session& session, DWORD milliseconds) {
   const DWORD kQuiet = 350;
   DWORD quietSince = 0;

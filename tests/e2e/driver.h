@@ -87,6 +87,10 @@ bool WaitUntilEnabled(HWND window, DWORD milliseconds = 10000);
 // The visible windows of the program besides its main window (an open menu
 // is not counted).
 int OtherWindows(const Session& session);
+// A background job's progress window with this caption: waits for it to
+// come (it stays up a quarter of a second at least), saves its picture when
+// `shot` is given, and waits for it to go.
+bool WaitForJob(const Session& session, const char* caption, const char* shot = nullptr);
 // Waits until a command has run to its end: the main window enabled and no
 // other window of the program, for longer than a background job's window
 // ever takes to come up.

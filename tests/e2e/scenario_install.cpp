@@ -56,9 +56,7 @@ void AnswerPrompt(const Session& session, const std::string& path, int button, c
 void InstallTreePack(const Session& session, const std::string& settings, const GameFixture& game) {
   PressButton(session.main, IDC_INSTALL);
   CHECK(ChooseInFileDialog(session, "Install Plugin...", game.zips + "Tree Pack.zip", nullptr, "install-dialog"));
-  // The job's window is up for a quarter of a second at least.
-  HWND progress = WaitForWindow(session, "Installing Tree Pack.zip", 2000);
-  if (progress) Shot("install-progress", progress);
+  CHECK(WaitForJob(session, "Installing Tree Pack.zip", "install-progress"));
   CHECK(WaitUntilSettled(session));
   CheckMainWindow(session.main, {"Tree Pack"}, -1, "", "after installing Tree Pack");
   ZipContent content = TreePackContent();
@@ -160,8 +158,7 @@ void ScanLoosePlugin(const Session& session, const std::string& settings, const 
   ReadSettings(settings, &before);
   PostCommand(session.main, IDM_SCAN_PLUGIN);
   CHECK(ChooseInFileDialog(session, "Scan Plugin...", game.data + "Kel Lamps.esp", nullptr, "scan-dialog"));
-  HWND progress = WaitForWindow(session, "Scanning Kel Lamps.esp", 1500);
-  if (progress) Shot("scan-progress", progress);
+  CHECK(WaitForJob(session, "Scanning Kel Lamps.esp", "scan-progress"));
   CHECK(WaitUntilSettled(session));
   const SavedMod* conflict = before.Find("Conflict");
   CheckMainWindow(session.main, {"Conflict", "Kel Lamps", "Tree Pack"}, 0,

@@ -95,6 +95,7 @@ void ArchiveSelected(const Session& session, const ModsFixture& f) {
   std::string proposed;
   CHECK(ChooseInFileDialog(session, "Archive Plugin...", f.out + "Tree Pack.zip", &proposed, "archive-dialog"));
   CHECK_EQ(std::string("Tree Pack.zip"), proposed);
+  CHECK(WaitForJob(session, "Archiving Tree Pack"));
   CHECK(WaitUntilSettled(session));
   std::vector<std::string> names;
   CHECK(ReadZipNames(f.out + "Tree Pack.zip", &names));
@@ -120,11 +121,12 @@ void ScanAndArchive(const Session& session, const ModsFixture& f) {
   std::string before = SettingsBytes(f.settings);
   PostCommand(session.main, IDM_SCAN_AND_ARCHIVE);
   CHECK(ChooseInFileDialog(session, "Scan Plugin...", f.game.data + "Kel Lamps.esp"));
+  // The temporary entry's '|' shows in no caption.
+  CHECK(WaitForJob(session, "Scanning Kel Lamps.esp"));
   std::string proposed;
   CHECK(ChooseInFileDialog(session, "Archive Plugin...", f.out + "Lamps again.zip", &proposed));
   CHECK_EQ(std::string("Kel Lamps.zip"), proposed);
-  HWND progress = WaitForWindow(session, "Archiving Kel Lamps", 2000);
-  if (progress) Shot("archive-progress", progress);
+  CHECK(WaitForJob(session, "Archiving Kel Lamps", "archive-progress"));
   CHECK(WaitUntilSettled(session));
   std::vector<std::string> names;
   CHECK(ReadZipNames(f.out + "Lamps again.zip", &names));
@@ -135,6 +137,7 @@ void ScanAndArchive(const Session& session, const ModsFixture& f) {
   // Cancelled at the save dialog: no archive, nothing else changed either.
   PostCommand(session.main, IDM_SCAN_AND_ARCHIVE);
   CHECK(ChooseInFileDialog(session, "Scan Plugin...", f.game.data + "Kel Lamps.esp"));
+  CHECK(WaitForJob(session, "Scanning Kel Lamps.esp"));
   CHECK(CancelFileDialog(session, "Archive Plugin..."));
   CHECK(WaitUntilSettled(session));
   CHECK(!FileThere(f.out + "Kel Lamps.zip"));

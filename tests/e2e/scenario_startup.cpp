@@ -58,8 +58,7 @@ void RegistryPresentScanAccepted(const std::string& settings, const GameFixture&
   Session session;
   REQUIRE(StartKelva(settings, &session));
   CHECK(AnswerScanQuestion(session, IDYES, nullptr));
-  HWND progress = WaitForWindow(session, "Scanning Morrowind.esm", 1500);
-  if (progress) Shot("master-scan-progress", progress);
+  CHECK(WaitForJob(session, "Scanning Morrowind.esm", "master-scan-progress"));
   session.main = WaitForWindow(session, "Kelvane");
   if (!session.main) StopKelva(session);
   REQUIRE(session.main);
