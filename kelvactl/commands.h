@@ -2,6 +2,7 @@
 // settings file as the window.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 
 // Exit status of every command.
@@ -28,6 +29,18 @@ bool WantsHelp(const Command& command, int argc, char** argv);
 
 // Saves the settings file, refusing with a message when it cannot be written.
 int SaveOrRefuse();
+
+struct ModRecord;
+// Loads the settings file and derives the Data Files folder from the game
+// folder, as the window's start-up does. False when no game folder is set.
+bool LoadWithDataFolder();
+int RefuseNoGameFolder();
+// The window's rule for a mod name: the chosen file's name after its last
+// separator without its last four characters, `prefix` in front. False when
+// nothing would be left or the name would not fit `capacity`.
+bool ModNameFromFile(const char* path, const char* prefix, char* out, size_t capacity);
+// "VERB NAME: N files, SIZE" on stdout.
+void PrintModSummary(const char* verb, const ModRecord& record);
 
 // The commands.
 int RunDump(int argc, char** argv);

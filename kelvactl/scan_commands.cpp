@@ -15,49 +15,11 @@ namespace {
 
 const Command& Self(const char* name) { return *FindCommand(name); }
 
-// The settings file, and the Data Files folder derived from its game folder
-// as the window's start-up derives it. False when no game folder is set.
-bool LoadWithDataFolder() {
-  LoadSettings(nullptr);
-  if (app.gameFolder[0] == '\0') return false;
-  char folder[256];
-  if (!CopyText(folder, sizeof folder, app.gameFolder) || !EnsureTrailingBackslash(folder, sizeof folder)) {
-    return false;
-  }
-  int written = snprintf(app.dataFolder, sizeof app.dataFolder, "%sData Files\\", folder);
-  return written > 0 && static_cast<size_t>(written) < sizeof app.dataFolder;
-}
-
-int RefuseNoGameFolder() {
-  return Refuse("no usable game folder is set (kelvactl settings --game-folder DIR)");
-}
-
-// The window's mod name for a chosen file: its name after the last
-// separator without the last four characters. False when nothing would be
-// left or it would not fit.
-bool NameFromFile(const char* path, char* out, size_t capacity) {
-  const char* part = path;
-  for (const char* p = path; *p; ++p) {
-    if (*p == '\\' || *p == '/') part = p + 1;
-  }
-  size_t length = strlen(part);
-  if (length <= 4 || length - 4 + 1 > capacity) return false;
-  memcpy(out, part, length - 4);
-  out[length - 4] = '\0';
-  return true;
-}
-
 bool NameTaken(const char* name) {
   for (int32_t i = 0; i < app.registry.count; ++i) {
     if (EqualsNoCase(app.registry.items[i].name, name)) return true;
   }
   return false;
-}
-
-void PrintMod(const char* verb, const ModRecord& record) {
-  char size[64];
-  FormatSizeText(record.totalSize, size, sizeof size);
-  printf("%s %s: %d files, %s\n", verb, record.name, record.fileCount, size);
 }
 
 }  // namespace
@@ -82,7 +44,7 @@ int RunScan(int argc, char** argv) {
     if (name[0] == '\0' || !CopyText(modName, sizeof modName, name)) {
       return Refuse("a mod name has 1 to 127 characters");
     }
-  } else if (!NameFromFile(pluginPath, modName, sizeof modName)) {
+  } else if (!ModNameFromFile(pluginPath, "", modName, sizeof modName)) {
     return Refuse("no mod name can be made from '%s'; give one with --name", pluginPath);
   }
   // A leading '|' marks the window's short-lived Scan & Archive entry; a
@@ -97,7 +59,7 @@ int RunScan(int argc, char** argv) {
   }
   InstallTerminalPrompts(TerminalAnswers());
   if (!ScanPlugin(pluginPath, modName)) return Refuse("the plugin '%s' cannot be read", pluginPath);
-  PrintMod("scanned", *app.registry.Current());
+  PrintModSummary("scanned", *app.registry.Current());
   return SaveOrRefuse();
 }
 
@@ -137,7 +99,7 @@ int RunMasters(int argc, char** argv) {
   for (int m = 0; m < 3; ++m) {
     if (!due[m] || *flags[m] == 0) continue;  // not scanned this time
     if (!existed[m] && app.registry.SelectMod(kEntries[m])) {
-      PrintMod("scanned", *app.registry.Current());
+      PrintModSummary("scanned", *app.registry.Current());
     } else {
       printf("%s: no entry made (its master cannot be read, or an entry of that name exists)\n", kEntries[m]);
     }

@@ -17,56 +17,8 @@ namespace {
 
 const Command& Self(const char* name) { return *FindCommand(name); }
 
-// Loads the settings file and derives the Data Files folder from the game
-// folder, as the window's start-up does. False when no game folder is set.
-bool LoadWithDataFolder() {
-  LoadSettings(nullptr);
-  if (app.gameFolder[0] == '\0') return false;
-  char folder[256];
-  if (!CopyText(folder, sizeof folder, app.gameFolder) || !EnsureTrailingBackslash(folder, sizeof folder)) {
-    return false;
-  }
-  size_t length = strlen(folder);
-  static const char kDataFiles[] = "Data Files\\";
-  if (length + sizeof kDataFiles > sizeof app.dataFolder) return false;
-  memcpy(app.dataFolder, folder, length);
-  memcpy(app.dataFolder + length, kDataFiles, sizeof kDataFiles);
-  return true;
-}
-
-int RefuseNoGameFolder() {
-  return Refuse("no usable game folder is set (kelvactl settings --game-folder DIR)");
-}
-
-// The part of a path after its last separator.
-const char* FileNamePart(const char* path) {
-  const char* part = path;
-  for (const char* p = path; *p; ++p) {
-    if (*p == '\\' || *p == '/') part = p + 1;
-  }
-  return part;
-}
-
-// The window's rule for a mod name: the chosen file's name without its last
-// four characters, `prefix` in front. False when nothing would be left or
-// the name would not fit a mod name's 127 characters.
-bool NameFromFile(const char* path, const char* prefix, char* out, size_t capacity) {
-  const char* part = FileNamePart(path);
-  size_t length = strlen(part);
-  size_t prefixLength = strlen(prefix);
-  if (length <= 4 || prefixLength + length - 4 + 1 > capacity) return false;
-  memcpy(out, prefix, prefixLength);
-  memcpy(out + prefixLength, part, length - 4);
-  out[prefixLength + length - 4] = '\0';
-  return true;
-}
-
 void PrintCurrentMod(const char* verb) {
-  const ModRecord* record = app.registry.Current();
-  if (!record) return;
-  char size[64];
-  FormatSizeText(record->totalSize, size, sizeof size);
-  printf("%s %s: %d files, %s\n", verb, record->name, record->fileCount, size);
+  if (const ModRecord* record = app.registry.Current()) PrintModSummary(verb, *record);
 }
 
 }  // namespace
@@ -98,7 +50,7 @@ int RunInstall(int argc, char** argv) {
     if (name[0] == '\0' || !CopyText(modName, sizeof modName, name)) {
       return Refuse("a mod name has 1 to 127 characters");
     }
-  } else if (!NameFromFile(zipPath, "", modName, sizeof modName)) {
+  } else if (!ModNameFromFile(zipPath, "", modName, sizeof modName)) {
     return Refuse("no mod name can be made from '%s'; give one with --name", zipPath);
   }
   if (!LoadWithDataFolder()) return RefuseNoGameFolder();
@@ -157,7 +109,7 @@ int RunScanArchive(int argc, char** argv) {
   // The window's temporary entry: '|' and the plugin's file name without
   // its last four characters. It never reaches the settings file.
   char temporaryName[256];
-  if (!NameFromFile(argv[1], "|", temporaryName, sizeof temporaryName)) {
+  if (!ModNameFromFile(argv[1], "|", temporaryName, sizeof temporaryName)) {
     return Refuse("no mod name can be made from '%s'", argv[1]);
   }
   InstallTerminalPrompts(TerminalAnswers());

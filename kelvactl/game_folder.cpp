@@ -1,0 +1,45 @@
+// What the commands that work under the Data Files folder share: the
+// folder derived as the window's start-up derives it, and the window's rule
+// for a mod name taken from a chosen file.
+#include <cstdio>
+#include <cstring>
+
+#include "app/app_state.h"
+#include "app/text.h"
+#include "kelvactl/commands.h"
+#include "settings/settings_file.h"
+
+bool LoadWithDataFolder() {
+  LoadSettings(nullptr);
+  if (app.gameFolder[0] == '\0') return false;
+  char folder[256];
+  if (!CopyText(folder, sizeof folder, app.gameFolder) || !EnsureTrailingBackslash(folder, sizeof folder)) {
+    return false;
+  }
+  int written = snprintf(app.dataFolder, sizeof app.dataFolder, "%sData Files\\", folder);
+  return written > 0 && static_cast<size_t>(written) < sizeof app.dataFolder;
+}
+
+int RefuseNoGameFolder() {
+  return Refuse("no usable game folder is set (kelvactl settings --game-folder DIR)");
+}
+
+bool ModNameFromFile(const char* path, const char* prefix, char* out, size_t capacity) {
+  const char* part = path;
+  for (const char* p = path; *p; ++p) {
+    if (*p == '\\' || *p == '/') part = p + 1;
+  }
+  size_t length = strlen(part);
+  size_t prefixLength = strlen(prefix);
+  if (length <= 4 || prefixLength + length - 4 + 1 > capacity) return false;
+  memcpy(out, prefix, prefixLength);
+  memcpy(out + prefixLength, part, length - 4);
+  out[prefixLength + length - 4] = '\0';
+  return true;
+}
+
+void PrintModSummary(const char* verb, const ModRecord& record) {
+  char size[64];
+  FormatSizeText(record.totalSize, size, sizeof size);
+  printf("%s %s: %d files, %s\n", verb, record.name, record.fileCount, size);
+}
