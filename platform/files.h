@@ -35,6 +35,8 @@ bool FileExists(const char* path);
 // when the file cannot be opened, its length taken, the block allocated or
 // every byte read.
 bool ReadWholeFile(const char* path, unsigned char** bytes, size_t* length);
+// The same for a stream opened for binary reading; the caller closes it.
+bool ReadWholeStream(FILE* stream, unsigned char** bytes, size_t* length);
 
 // The path as the host file system spells it: on Windows the path itself;
 // elsewhere each existing component replaced by the name found on disk

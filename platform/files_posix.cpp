@@ -13,6 +13,7 @@
 
 #include "app/text.h"
 #include "platform/files.h"
+#include "platform/host_path_posix.h"
 
 namespace {
 
@@ -23,16 +24,10 @@ bool Exists(const std::string& path) {
   return lstat(path.c_str(), &info) == 0;
 }
 
-std::string Join(const std::string& folder, const std::string& name) {
-  if (folder.empty()) return name;
-  if (folder.back() == '/') return folder + name;
-  return folder + "/" + name;
-}
-
 // The name in `folder` that stands for `component`: the exact name when it
 // exists, else the smallest case-blind match in byte order, else nothing.
-bool FindComponent(const std::string& folder, const std::string& component, std::string* found) {
-  if (Exists(Join(folder, component))) {
+bool FindComponent(void*, const std::string& folder, const std::string& component, std::string* found) {
+  if (Exists(JoinHostPath(folder, component))) {
     *found = component;
     return true;
   }
@@ -50,7 +45,13 @@ bool FindComponent(const std::string& folder, const std::string& component, std:
 
 }  // namespace
 
-std::string HostPath(const char* path) {
+std::string JoinHostPath(const std::string& folder, const std::string& name) {
+  if (folder.empty()) return name;
+  if (folder.back() == '/') return folder + name;
+  return folder + "/" + name;
+}
+
+std::string ResolveHostPath(const char* path, FindComponentFunction find, void* context) {
   std::string resolved;
   const char* p = path;
   if (IsSeparator(*p)) resolved = "/";
@@ -66,13 +67,13 @@ std::string HostPath(const char* path) {
     std::string name = component;
     if (matching && component != "." && component != "..") {
       std::string found;
-      if (FindComponent(resolved, component, &found)) {
+      if (find(context, resolved, component, &found)) {
         name = found;
       } else {
         matching = false;
       }
     }
-    resolved = Join(resolved, name);
+    resolved = JoinHostPath(resolved, name);
     p = end;
     trailingSeparator = IsSeparator(*p);
     while (IsSeparator(*p)) ++p;
@@ -81,13 +82,16 @@ std::string HostPath(const char* path) {
   return resolved;
 }
 
-FILE* OpenFileStream(const char* path, const char* mode) {
-  std::string host = HostPath(path);
+std::string HostPath(const char* path) { return ResolveHostPath(path, FindComponent, nullptr); }
+
+FILE* OpenResolvedFile(const std::string& host, const char* mode) {
   if (host.empty() || host.back() == '/') return nullptr;
   struct stat info;
   if (stat(host.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return nullptr;
   return fopen(host.c_str(), mode);
 }
+
+FILE* OpenFileStream(const char* path, const char* mode) { return OpenResolvedFile(HostPath(path), mode); }
 
 bool MakeFolder(const char* path) {
   std::string host = HostPath(path);

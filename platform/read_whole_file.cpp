@@ -5,25 +5,16 @@
 
 #include "platform/files.h"
 
-bool ReadWholeFile(const char* path, unsigned char** bytes, size_t* length) {
+bool ReadWholeStream(FILE* file, unsigned char** bytes, size_t* length) {
   *bytes = nullptr;
   *length = 0;
-  FILE* file = OpenFileStream(path, "rb");
-  if (!file) return false;
   long size = -1;
   if (fseek(file, 0, SEEK_END) == 0) size = ftell(file);
-  if (size < 0 || fseek(file, 0, SEEK_SET) != 0) {
-    fclose(file);
-    return false;
-  }
+  if (size < 0 || fseek(file, 0, SEEK_SET) != 0) return false;
   // One byte more than the file so that an empty file still gets a block.
   unsigned char* block = static_cast<unsigned char*>(malloc(static_cast<size_t>(size) + 1));
-  if (!block) {
-    fclose(file);
-    return false;
-  }
+  if (!block) return false;
   size_t got = fread(block, 1, static_cast<size_t>(size), file);
-  fclose(file);
   if (got != static_cast<size_t>(size)) {
     free(block);
     return false;
@@ -32,4 +23,14 @@ bool ReadWholeFile(const char* path, unsigned char** bytes, size_t* length) {
   *bytes = block;
   *length = static_cast<size_t>(size);
   return true;
+}
+
+bool ReadWholeFile(const char* path, unsigned char** bytes, size_t* length) {
+  *bytes = nullptr;
+  *length = 0;
+  FILE* file = OpenFileStream(path, "rb");
+  if (!file) return false;
+  bool read = ReadWholeStream(file, bytes, length);
+  fclose(file);
+  return read;
 }

@@ -63,26 +63,9 @@ bool ReadCached(const char* path, unsigned char** bytes, size_t* length) {
   *length = 0;
   FILE* stream = OpenThroughListings(active->folders, path);
   if (!stream) return false;
-  long size = -1;
-  if (fseek(stream, 0, SEEK_END) == 0) size = ftell(stream);
-  if (size < 0 || fseek(stream, 0, SEEK_SET) != 0) {
-    fclose(stream);
-    return false;
-  }
-  unsigned char* block = static_cast<unsigned char*>(malloc(static_cast<size_t>(size) + 1));
-  if (!block) {
-    fclose(stream);
-    return false;
-  }
-  size_t got = fread(block, 1, static_cast<size_t>(size), stream);
+  bool read = ReadWholeStream(stream, bytes, length);
   fclose(stream);
-  if (got != static_cast<size_t>(size)) {
-    free(block);
-    return false;
-  }
-  *bytes = block;
-  *length = got;
-  return true;
+  return read;
 }
 
 bool FirstScanOfMesh(const char* path) {

@@ -11,17 +11,10 @@
 #include <unordered_set>
 
 #include "app/text.h"
+#include "platform/host_path_posix.h"
 #include "scan/lookup_cache.h"
 
 namespace {
-
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
-
-std::string Join(const std::string& folder, const std::string& name) {
-  if (folder.empty()) return name;
-  if (folder.back() == '/') return folder + name;
-  return folder + "/" + name;
-}
 
 std::string Folded(const std::string& name) {
   std::string key(name);
@@ -61,7 +54,7 @@ struct FolderListings {
     if (!listing.readable) {
       // A folder that may be searched but not listed: only the exact name.
       struct stat info;
-      if (lstat(Join(folder, component).c_str(), &info) != 0) return false;
+      if (lstat(JoinHostPath(folder, component).c_str(), &info) != 0) return false;
       *found = component;
       return true;
     }
@@ -74,44 +67,20 @@ struct FolderListings {
     *found = match->second;
     return true;
   }
-
-  std::string HostPath(const char* path) {
-    std::string resolved;
-    const char* p = path;
-    if (IsSeparator(*p)) resolved = "/";
-    while (IsSeparator(*p)) ++p;
-    bool matching = true;
-    bool trailingSeparator = false;
-    while (*p) {
-      const char* end = p;
-      while (*end && !IsSeparator(*end)) ++end;
-      std::string component(p, end);
-      std::string name = component;
-      if (matching && component != "." && component != "..") {
-        std::string found;
-        if (FindComponent(resolved, component, &found)) {
-          name = found;
-        } else {
-          matching = false;
-        }
-      }
-      resolved = Join(resolved, name);
-      p = end;
-      trailingSeparator = IsSeparator(*p);
-      while (IsSeparator(*p)) ++p;
-    }
-    if (trailingSeparator) resolved += '/';
-    return resolved;
-  }
 };
 
 FolderListings* CreateFolderListings() { return new FolderListings; }
 void DestroyFolderListings(FolderListings* listings) { delete listings; }
 
+namespace {
+
+bool FindListedComponent(void* listings, const std::string& folder, const std::string& component,
+                         std::string* found) {
+  return static_cast<FolderListings*>(listings)->FindComponent(folder, component, found);
+}
+
+}  // namespace
+
 FILE* OpenThroughListings(FolderListings* listings, const char* path) {
-  std::string host = listings->HostPath(path);
-  if (host.empty() || host.back() == '/') return nullptr;
-  struct stat info;
-  if (stat(host.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return nullptr;
-  return fopen(host.c_str(), "rb");
+  return OpenResolvedFile(ResolveHostPath(path, FindListedComponent, listings), "rb");
 }

@@ -1,0 +1,23 @@
+// The walk behind HostPath on a case-sensitive disk, with the lookup of one
+// component left to the caller, so that a scan can answer it from folder
+// listings it keeps instead of reading a folder per lookup.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+// Finds the name in `folder` ("" for the current folder) that stands for
+// `component`; false when there is none.
+typedef bool (*FindComponentFunction)(void* context, const std::string& folder, const std::string& component,
+                                      std::string* found);
+
+// '\' and '/' both separate components; each existing component is
+// replaced by the name `find` gives, and below the first missing one the
+// rest is kept as given.
+std::string ResolveHostPath(const char* path, FindComponentFunction find, void* context);
+
+// "folder/name", without doubling a separator.
+std::string JoinHostPath(const std::string& folder, const std::string& name);
+
+// fopen of a resolved path, refusing folders and paths ending in '/'.
+FILE* OpenResolvedFile(const std::string& host, const char* mode);
