@@ -48,7 +48,19 @@ double Now() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-std::string Quoted(const std::string& text) { return "'" + text + "'"; }
+// One shell word whatever the text holds: single quotes, with each ' in the
+// text closed, escaped and reopened.
+std::string Quoted(const std::string& text) {
+  std::string word = "'";
+  for (char c : text) {
+    if (c == '\'') {
+      word += "'\\''";
+    } else {
+      word += c;
+    }
+  }
+  return word + "'";
+}
 
 void Shell(const std::string& command) {
   if (system(command.c_str()) != 0) {
@@ -341,8 +353,14 @@ int main(int argc, char** argv) {
       sizes = kSmall;
     } else if (strcmp(argv[i], "--keep") == 0) {
       keep = true;
-    } else {
+    } else if (argv[i][0] != '-' && work.empty()) {
       work = argv[i];
+    } else {
+      fprintf(stderr,
+              "usage: transfer_bench [--small] [--keep] [WORK_FOLDER]\n"
+              "  install and archive of a generated mod beside unzip and zip -6, removal beside rm;\n"
+              "  --small takes a tenth of every size, --keep leaves the generated data behind\n");
+      return strcmp(argv[i], "--help") == 0 ? 0 : 2;
     }
   }
   if (work.empty()) {

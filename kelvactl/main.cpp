@@ -57,7 +57,7 @@ static void PrintOverview(FILE* out) {
         "commands:\n",
         out);
   for (const Command* command = kCommands; command->name; ++command) {
-    fprintf(out, "  %-40s %s\n", command->usage, command->summary);
+    fprintf(out, "  %-14s%s\n", command->name, command->summary);
   }
   fputs("Each command takes --help.\n", out);
 }
