@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "app/text.h"
 #include "archive/archive_mod.h"
 #include "archive/install_zip.h"
 #include "platform/prompts.h"
@@ -89,7 +90,9 @@ void RunRename(HWND window) {
   // may not, and the dialog then offers it cut to what fits.
   snprintf(app.nameBuffer, sizeof app.nameBuffer, "%s", name.c_str());
   if (ShowDialog(window, IDD_RENAME, RenameDialogProc) != 1) return;
-  if (!app.registry.RenameCurrent(app.nameBuffer)) {
+  // A base game entry's name counts as in use even before the master scan
+  // has made the entry: see DeriveModName.
+  if (IsMasterName(app.nameBuffer) || !app.registry.RenameCurrent(app.nameBuffer)) {
     ShowMessage(window, "Name already in use.  Please use a unique mod name.", "Error");
     return;
   }

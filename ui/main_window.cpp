@@ -153,5 +153,8 @@ bool DeriveModName(const char* fileNamePart, const char* prefix, char* out, size
   memcpy(out, prefix, prefixLength);
   memcpy(out + prefixLength, fileNamePart, length - 4);
   out[nameLength] = '\0';
-  return true;
+  // The base game's entry names are kept for the master scan: a mod under
+  // one of them would take the entry's place, so the master's shared sounds
+  // would go unrecorded and a later removal could delete them.
+  return !IsMasterName(out);
 }

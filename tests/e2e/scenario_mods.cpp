@@ -47,6 +47,19 @@ void RenameRefusedAndMarked(const Session& session, const ModsFixture& f) {
                   "after a refused rename");
   CHECK(before == SettingsBytes(f.settings));
 
+  // A base game entry's name is in use even before its master is scanned:
+  // the mod would take the place of the entry the scan makes.
+  rename = OpenRename(session);
+  REQUIRE(rename);
+  SetItemText(rename, IDC_RENAME_EDIT, "bloodmoon");
+  PressButton(rename, IDOK);
+  CHECK(WaitUntilGone(rename));
+  CHECK(AnswerMessageBox(session, "Error", kTaken, IDOK));
+  CHECK(WaitUntilSettled(session));
+  CheckMainWindow(session.main, {"Kel Lamps", "Tree Pack", "Zed"}, 0, SizeText(ScanSizeOf(f.game, KelLampsFiles())),
+                  "after renaming to a base game entry's name");
+  CHECK(before == SettingsBytes(f.settings));
+
   // Typing stops at 64 characters; Cancel keeps the old name.
   rename = OpenRename(session);
   REQUIRE(rename);

@@ -28,6 +28,13 @@ TEST(MainWindow, ModNameFromAChosenFile) {
       {std::string(128, 'n') + ".zip", "", false, ""},
       {std::string(126, 'n') + ".esp", "|", true, "|" + std::string(126, 'n')},
       {std::string(127, 'n') + ".esp", "|", false, ""},
+      // The base game's entry names, in any letter case, are not mod names;
+      // a temporary name is never one.
+      {"Tribunal.zip", "", false, ""},
+      {"bloodmoon.esp", "", false, ""},
+      {"MORROWIND.zip", "", false, ""},
+      {"Tribunal.esp", "|", true, "|Tribunal"},
+      {"Morrowind Patch.zip", "", true, "Morrowind Patch"},
   };
   for (const auto& c : cases) {
     char name[256] = "untouched";
