@@ -89,10 +89,10 @@ bool ReadEntryBytes(unzFile zip, const unz_file_info& info, uint64_t archiveSize
 uint64_t ArchiveSize(const char* path) {
   FILE* file = OpenFileStream(path, "rb");
   if (!file) return 0;
-  long size = -1;
-  if (fseek(file, 0, SEEK_END) == 0) size = ftell(file);
+  uint64_t size;
+  bool told = StreamLength(file, &size);
   fclose(file);
-  return size < 0 ? UINT64_MAX : static_cast<uint64_t>(size);
+  return told ? size : UINT64_MAX;
 }
 
 // The first pass: the uncompressed sizes of the asset entries, from the

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -30,6 +31,12 @@ bool ReplaceFileAtomically(const char* from, const char* to);
 
 // True when a file (not a folder) can be found at the path.
 bool FileExists(const char* path);
+
+// The length of an open stream, taken at its end in 64 bits (a 32-bit
+// ftell cannot tell a file of 2 GB or more, and under Wine gives a file of
+// 4 GB and more its length modulo 2^32), then back at its start. False
+// when the length cannot be taken.
+bool StreamLength(FILE* stream, uint64_t* length);
 
 // Reads a whole file into a block from malloc; the caller frees it. False
 // when the file cannot be opened, its length taken, the block allocated or

@@ -135,6 +135,14 @@ bool ReplaceFileAtomically(const char* from, const char* to) {
   return true;
 }
 
+bool StreamLength(FILE* stream, uint64_t* length) {
+  if (fseeko(stream, 0, SEEK_END) != 0) return false;
+  off_t end = ftello(stream);
+  if (end < 0 || fseeko(stream, 0, SEEK_SET) != 0) return false;
+  *length = static_cast<uint64_t>(end);
+  return true;
+}
+
 bool FileExists(const char* path) {
   std::string host = HostPath(path);
   struct stat info;

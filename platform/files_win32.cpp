@@ -33,6 +33,14 @@ bool ReplaceFileAtomically(const char* from, const char* to) {
   return MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
 
+bool StreamLength(FILE* stream, uint64_t* length) {
+  if (_fseeki64(stream, 0, SEEK_END) != 0) return false;
+  __int64 end = _ftelli64(stream);
+  if (end < 0 || _fseeki64(stream, 0, SEEK_SET) != 0) return false;
+  *length = static_cast<uint64_t>(end);
+  return true;
+}
+
 bool FileExists(const char* path) {
   DWORD attributes = GetFileAttributesA(path);
   return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);

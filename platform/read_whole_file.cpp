@@ -1,6 +1,6 @@
 // Whole-file reads, the way every reader of game files and archives wants
 // them: open, seek to the end, take the length, seek back, read.
-#include <climits>
+#include <cstdint>
 #include <cstdlib>
 
 #include "platform/files.h"
@@ -8,20 +8,20 @@
 bool ReadWholeStream(FILE* file, unsigned char** bytes, size_t* length) {
   *bytes = nullptr;
   *length = 0;
-  long size = -1;
-  if (fseek(file, 0, SEEK_END) == 0) size = ftell(file);
-  if (size < 0 || fseek(file, 0, SEEK_SET) != 0) return false;
-  // One byte more than the file so that an empty file still gets a block.
-  unsigned char* block = static_cast<unsigned char*>(malloc(static_cast<size_t>(size) + 1));
+  uint64_t fileLength;
+  // One byte more than the file so that an empty file still gets a block;
+  // a length that block cannot have is not read at all.
+  if (!StreamLength(file, &fileLength) || fileLength >= SIZE_MAX) return false;
+  size_t size = static_cast<size_t>(fileLength);
+  unsigned char* block = static_cast<unsigned char*>(malloc(size + 1));
   if (!block) return false;
-  size_t got = fread(block, 1, static_cast<size_t>(size), file);
-  if (got != static_cast<size_t>(size)) {
+  if (fread(block, 1, size, file) != size) {
     free(block);
     return false;
   }
   block[size] = 0;
   *bytes = block;
-  *length = static_cast<size_t>(size);
+  *length = size;
   return true;
 }
 

@@ -20,9 +20,8 @@ const size_t kCompareChunk = 1 << 16;
 // a chunk at a time: the result is that of comparing the whole file, while
 // memory stays at one chunk beside the caller's buffer.
 bool HoldsSameBytes(FILE* file, const unsigned char* content, uint32_t length) {
-  if (fseek(file, 0, SEEK_END) != 0) return false;
-  long size = ftell(file);
-  if (size < 0 || static_cast<unsigned long>(size) != length || fseek(file, 0, SEEK_SET) != 0) return false;
+  uint64_t size;
+  if (!StreamLength(file, &size) || size != length) return false;
   unsigned char* chunk = static_cast<unsigned char*>(malloc(kCompareChunk));
   if (!chunk) return false;
   bool same = true;

@@ -38,13 +38,13 @@ void CloseLookupCache() {
 }
 
 int32_t ProbeStreamSize(FILE* stream) {
-  long position = -1;
-  if (fseek(stream, 0, SEEK_END) == 0) position = ftell(stream);
+  uint64_t length;
+  bool told = StreamLength(stream, &length);
   fclose(stream);
-  // -1 (the length cannot be told) gives 0, as does a length whose plus
-  // one would not fit the signed 32-bit size.
-  if (position < 0 || position >= INT32_MAX) return 0;
-  return static_cast<int32_t>(position) + 1;
+  // A length that cannot be told gives 0, as does one whose plus one would
+  // not fit the signed 32-bit size.
+  if (!told || length >= INT32_MAX) return 0;
+  return static_cast<int32_t>(length) + 1;
 }
 
 int32_t ProbeCached(const char* path) {

@@ -42,10 +42,9 @@ bool OpenScanFile(const char* path, ScanJob* job) {
   *job = ScanJob{nullptr, 0};
   FILE* stream = OpenFileStream(path, "rb");
   if (!stream) return false;
-  long length = -1;
-  if (fseek(stream, 0, SEEK_END) == 0) length = ftell(stream);
+  uint64_t length = 0;
   unsigned char* buffer = nullptr;
-  if (length >= 0 && length < INT32_MAX && fseek(stream, 0, SEEK_SET) == 0) {
+  if (StreamLength(stream, &length) && length < INT32_MAX) {
     buffer = static_cast<unsigned char*>(malloc(kKeep + kReadSize));
   }
   if (!buffer) {

@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
+#include "scan/references.h"
 #include "support/scratch_folder.h"
 
 namespace {
@@ -108,6 +111,36 @@ TEST(Files, ReadWholeFile) {
     EXPECT_EQ(block, nullptr);
   }
   EXPECT_EQ(OpenFileStream(scratch.Path().c_str(), "rb"), nullptr) << "a folder is not opened as a file";
+}
+
+// A file of 4 GB and more, made sparse so that it takes no room: its
+// length is told whole or not at all, never modulo 2^32 as a 32-bit
+// position would give it.
+TEST(Files, LengthsOfFourGigabytesAndMore) {
+  ScratchFolder scratch;
+  const std::string path = scratch.At("huge.bsa");
+  ASSERT_TRUE(WriteTestFile(path, "0123456789"));
+  const uint64_t size = (uint64_t{1} << 32) + 10;
+  std::error_code error;
+  std::filesystem::resize_file(path, size, error);
+  ASSERT_FALSE(error) << error.message();
+
+  FILE* stream = OpenFileStream(path.c_str(), "rb");
+  ASSERT_NE(stream, nullptr);
+  uint64_t length = 0;
+  EXPECT_TRUE(StreamLength(stream, &length));
+  EXPECT_EQ(length, size);
+  EXPECT_EQ(fgetc(stream), '0') << "back at the start";
+  fclose(stream);
+  EXPECT_EQ(ProbeFileSize(path.c_str()), 0) << "no signed 32-bit size holds it";
+  // A block for it cannot even be asked for here; a 64-bit build could
+  // hold it, and is spared reading 4 GB.
+  if (sizeof(size_t) == 4) {
+    unsigned char* block = nullptr;
+    size_t got = 0;
+    EXPECT_FALSE(ReadWholeFile(path.c_str(), &block, &got)) << got << " bytes read as the whole file";
+    free(block);
+  }
 }
 
 TEST(Files, ReadCurrentFolder) {
