@@ -26,8 +26,10 @@ const size_t kPathCapacity = 256;
 // release store publishes it to the thread that started the job.
 bool lastArchiveWritten = false;
 
-// Adds one recorded file. True when it was stored or skipped as unreadable;
-// false when the archive itself failed.
+// Adds one recorded file. True when it was stored or left out as missing
+// or unopenable; false when the archive itself failed, or when the file is
+// there but could not be read whole (too large for memory, a read error):
+// the archive would lack it while it is reported written.
 bool StoreFile(zipFile zip, const char* name) {
   size_t folderLength = strlen(app.dataFolder);
   size_t nameLength = strlen(name);
@@ -35,9 +37,13 @@ bool StoreFile(zipFile zip, const char* name) {
   char source[kPathCapacity];
   memcpy(source, app.dataFolder, folderLength);
   memcpy(source + folderLength, name, nameLength + 1);
+  FILE* file = OpenFileStream(source, "rb");
+  if (!file) return true;
   unsigned char* bytes;
   size_t length;
-  if (!ReadWholeFile(source, &bytes, &length)) return true;  // missing or unreadable: left out
+  bool read = ReadWholeStream(file, &bytes, &length);
+  fclose(file);
+  if (!read) return false;
   // Entries are plain zip, without the 64-bit extension.
   bool stored = length <= UINT32_MAX &&
                 zipOpenNewFileInZip(zip, name, nullptr, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,

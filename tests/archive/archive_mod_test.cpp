@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unzip.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -140,6 +141,26 @@ TEST(ArchiveMod, AFailedArchiveLeavesThePathAsItWas) {
   ASSERT_TRUE(ArchiveMod(nowhere.c_str(), "Mod", &written));
   EXPECT_FALSE(written);
   EXPECT_EQ(FilesBelow(game.scratch.At("")), (Names{"game/Data Files/a.esp", "out.zip"}));
+}
+
+// A recorded file that is there but cannot be read whole fails the archive
+// instead of going missing from one reported as written: on a 32-bit
+// build, a file larger than the address space (sparse, taking no room).
+TEST(ArchiveMod, AFileThatCannotBeReadWholeFailsTheArchive) {
+  if (sizeof(size_t) > 4) GTEST_SKIP() << "a 64-bit build can hold the file";
+  DataFilesFixture game;
+  AddModWithFiles(game, "Mod", {{"a.esp", "plugin"}, {"Textures\\huge.dds", "x"}});
+  std::error_code error;
+  std::filesystem::resize_file(game.Data("Textures/huge.dds"), uint64_t{3} << 30, error);
+  ASSERT_FALSE(error) << error.message();
+  std::string target = game.WriteOutside("out.zip", "an older archive");
+  bool written = true;
+  ASSERT_TRUE(ArchiveMod(target.c_str(), "Mod", &written));
+  EXPECT_FALSE(written);
+  std::string bytes;
+  ASSERT_TRUE(ReadTestFile(target, &bytes));
+  EXPECT_EQ(bytes, "an older archive");
+  EXPECT_FALSE(TestPathExists(target + ".kelva-tmp"));
 }
 
 TEST(ArchiveMod, RoundTripThroughInstall) {
