@@ -39,6 +39,12 @@ int RefuseNoGameFolder();
 // separator without its last four characters, `prefix` in front. False when
 // nothing would be left or the name would not fit `capacity`.
 bool ModNameFromFile(const char* path, const char* prefix, char* out, size_t capacity);
+// The name of the mod a command records: `given` (its --name) when there
+// is one, else the window's rule applied to `path`. A name of 1 to 127
+// characters that does not begin with '|', the mark of Scan & Archive's
+// short-lived entry, which a lasting entry must not carry. kExitOk with the
+// name in `out`, else the refusal (its one line already printed).
+int ChooseModName(const char* given, const char* path, char* out, size_t capacity);
 // "VERB NAME: N files, SIZE" on stdout.
 void PrintModSummary(const char* verb, const ModRecord& record);
 

@@ -1,6 +1,6 @@
 // What the commands that work under the Data Files folder share: the
-// folder derived as the window's start-up derives it, and the window's rule
-// for a mod name taken from a chosen file.
+// folder derived as the window's start-up derives it, and the rules for
+// the name of a mod they record, given or taken from a chosen file.
 #include <cstdio>
 #include <cstring>
 
@@ -36,6 +36,16 @@ bool ModNameFromFile(const char* path, const char* prefix, char* out, size_t cap
   memcpy(out + prefixLength, part, length - 4);
   out[prefixLength + length - 4] = '\0';
   return true;
+}
+
+int ChooseModName(const char* given, const char* path, char* out, size_t capacity) {
+  if (given) {
+    if (given[0] == '\0' || !CopyText(out, capacity, given)) return Refuse("a mod name has 1 to 127 characters");
+  } else if (!ModNameFromFile(path, "", out, capacity)) {
+    return Refuse("no mod name can be made from '%s'; give one with --name", path);
+  }
+  if (out[0] == '|') return Refuse("a mod name cannot begin with '|'");
+  return kExitOk;
 }
 
 void PrintModSummary(const char* verb, const ModRecord& record) {

@@ -40,16 +40,8 @@ int RunScan(int argc, char** argv) {
   }
   if (!pluginPath) return UsageError(self, "expected the plugin to scan");
   char modName[128];
-  if (name) {
-    if (name[0] == '\0' || !CopyText(modName, sizeof modName, name)) {
-      return Refuse("a mod name has 1 to 127 characters");
-    }
-  } else if (!ModNameFromFile(pluginPath, "", modName, sizeof modName)) {
-    return Refuse("no mod name can be made from '%s'; give one with --name", pluginPath);
-  }
-  // A leading '|' marks the window's short-lived Scan & Archive entry; a
-  // lasting entry must not look like one.
-  if (modName[0] == '|') return Refuse("a mod name cannot begin with '|'");
+  int chosen = ChooseModName(name, pluginPath, modName, sizeof modName);
+  if (chosen != kExitOk) return chosen;
   if (!LoadWithDataFolder()) return RefuseNoGameFolder();
   if (NameTaken(modName)) return Refuse("a mod named '%s' already exists", modName);
   // "Scanning NAME.esp" must fit the 127 bytes of a title.

@@ -46,13 +46,8 @@ int RunInstall(int argc, char** argv) {
   }
   if (!zipPath) return UsageError(self, "expected the archive to install");
   char modName[128];
-  if (name) {
-    if (name[0] == '\0' || !CopyText(modName, sizeof modName, name)) {
-      return Refuse("a mod name has 1 to 127 characters");
-    }
-  } else if (!ModNameFromFile(zipPath, "", modName, sizeof modName)) {
-    return Refuse("no mod name can be made from '%s'; give one with --name", zipPath);
-  }
+  int chosen = ChooseModName(name, zipPath, modName, sizeof modName);
+  if (chosen != kExitOk) return chosen;
   if (!LoadWithDataFolder()) return RefuseNoGameFolder();
   InstallTerminalPrompts(answers);
   if (!InstallZip(zipPath, modName)) return Refuse("a mod named '%s' already exists", modName);

@@ -57,6 +57,9 @@ TEST(KelvactlTransfer, InstallKeepsOrReplacesAsTold) {
   EXPECT_EQ(k.Run({"install", changed, "--name", "Replaced", "--replace"}).exitCode, 0);
   EXPECT_EQ(k.Content("Meshes/t.nif"), "new tree");
   EXPECT_EQ(k.Run({"install", changed, "--keep", "--replace"}).exitCode, 2);
+  // A lasting entry never carries the mark of Scan & Archive's short-lived one.
+  EXPECT_EQ(k.Run({"install", changed, "--name", "|Temp"}).exitCode, 1);
+  EXPECT_EQ(k.Run({"info", "|Temp"}).exitCode, 1);
   EXPECT_EQ(k.Run({"list"}).out.find("Replaced\t8 Bytes\n") != std::string::npos, true);
 }
 

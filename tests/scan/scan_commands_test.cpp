@@ -68,6 +68,7 @@ TEST_F(ScanCommands, ScanRecordsThePluginAndItsFiles) {
   ProgramRun again = Kelvactl({"scan", game.At("Tree Pack.esp"), "--name", "TREE PACK"});
   EXPECT_EQ(again.exitCode, 1);
   EXPECT_EQ(again.err, "kelvactl: a mod named 'TREE PACK' already exists\n");
+  EXPECT_EQ(Kelvactl({"scan", game.At("Tree Pack.esp"), "--name", "|Trees"}).exitCode, 1);
   ProgramRun unreadable = Kelvactl({"scan", game.At("Missing.esp")});
   EXPECT_EQ(unreadable.exitCode, 1);
   EXPECT_EQ(std::count(unreadable.err.begin(), unreadable.err.end(), '\n'), 1);
