@@ -3,7 +3,6 @@
 // them.
 #include "scan/master_scan.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "app/app_state.h"
@@ -19,11 +18,6 @@
 namespace {
 
 const size_t kTextSize = 128;
-
-bool FormatWhole(char* text, size_t capacity, const char* format, const char* value) {
-  int written = snprintf(text, capacity, format, value);
-  return written > 0 && static_cast<size_t>(written) < capacity;
-}
 
 bool IsSoundGroup(const char* name) {
   return EqualsNoCaseN(name, "Cr", 2) || EqualsNoCaseN(name, "Fx", 2) || EqualsNoCaseN(name, "Vo", 2);
@@ -89,18 +83,8 @@ bool ScanMaster(const char* masterPath, const char* entryName) {
       !FormatWhole(text, kTextSize, "Scanning %s.esm", entryName)) {
     return false;
   }
-  ScanJob job;
-  if (!OpenScanFile(masterPath, &job)) return false;
-  if (!app.registry.AddMod(entryName)) {
-    CloseScanFile(&job);
-    return false;
-  }
   // Only the master's own size counts; its sounds add nothing.
-  app.registry.AddFileToCurrent(recordedName);
-  app.registry.Current()->totalSize += static_cast<uint32_t>(job.size);
-  RunBackgroundJob(ScanMasterWorker, &job, text);
-  CloseScanFile(&job);
-  return true;
+  return RunScanJob(masterPath, entryName, recordedName, text, ScanMasterWorker);
 }
 
 MasterScanOffer OfferMasterScanWithOutcome() {

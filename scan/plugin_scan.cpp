@@ -2,8 +2,6 @@
 // that exists under the Data Files folder.
 #include "scan/plugin_scan.h"
 
-#include <cstdio>
-
 #include "app/app_state.h"
 #include "jobs/background_job.h"
 #include "scan/extensions.h"
@@ -14,13 +12,6 @@
 namespace {
 
 const size_t kTextSize = 128;
-
-// A text built from the mod name goes whole into its 128-byte buffer or
-// the scan is refused: a cut name would be recorded wrongly.
-bool FormatWhole(char* text, const char* format, const char* name) {
-  int written = snprintf(text, kTextSize, format, name);
-  return written > 0 && static_cast<size_t>(written) < kTextSize;
-}
 
 void VisitPluginDot(const unsigned char* bytes, size_t length, size_t dot, void* context) {
   if (!IsPluginExtension(bytes + dot)) return;
@@ -46,21 +37,13 @@ void ScanPluginWorker(void* scanJob) {
 
 bool ScanPlugin(const char* pluginPath, const char* modName) {
   const char* plainName = modName[0] == '|' ? modName + 1 : modName;
+  // The texts built from the name go whole into their 128-byte buffers or
+  // the scan is refused.
   char text[kTextSize];
   char recordedName[kTextSize];
-  if (!FormatWhole(recordedName, "%s.esp", plainName) || !FormatWhole(text, "Scanning %s.esp", plainName)) {
+  if (!FormatWhole(recordedName, kTextSize, "%s.esp", plainName) ||
+      !FormatWhole(text, kTextSize, "Scanning %s.esp", plainName)) {
     return false;
   }
-  ScanJob job;
-  if (!OpenScanFile(pluginPath, &job)) return false;
-  if (!app.registry.AddMod(modName)) {
-    CloseScanFile(&job);
-    return false;
-  }
-  // The plugin's own size counts whether or not its name was accepted.
-  app.registry.AddFileToCurrent(recordedName);
-  app.registry.Current()->totalSize += static_cast<uint32_t>(job.size);
-  RunBackgroundJob(ScanPluginWorker, &job, text);
-  CloseScanFile(&job);
-  return true;
+  return RunScanJob(pluginPath, modName, recordedName, text, ScanPluginWorker);
 }

@@ -4,6 +4,7 @@
 #include "scan/scan_pass.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -33,6 +34,26 @@ void VisitWindow(const unsigned char* bytes, size_t length, size_t from, size_t 
 }
 
 }  // namespace
+
+bool FormatWhole(char* text, size_t capacity, const char* format, const char* value) {
+  int written = snprintf(text, capacity, format, value);
+  return written > 0 && static_cast<size_t>(written) < capacity;
+}
+
+bool RunScanJob(const char* path, const char* entryName, const char* recordedName, const char* title,
+                ThreadEntry worker) {
+  ScanJob job;
+  if (!OpenScanFile(path, &job)) return false;
+  if (!app.registry.AddMod(entryName)) {
+    CloseScanFile(&job);
+    return false;
+  }
+  app.registry.AddFileToCurrent(recordedName);
+  app.registry.Current()->totalSize += static_cast<uint32_t>(job.size);
+  RunBackgroundJob(worker, &job, title);
+  CloseScanFile(&job);
+  return true;
+}
 
 int32_t ScanPercent(int64_t position, int32_t size) {
   return static_cast<int32_t>(static_cast<double>(position) / static_cast<double>(size - 4) * 100.0);

@@ -20,6 +20,18 @@ const size_t kScanBufferKeep = 256 + 3;
 bool OpenScanFile(const char* path, ScanJob* job);
 void CloseScanFile(ScanJob* job);
 
+// A text made from a name goes whole into its buffer or not at all: a cut
+// name would be recorded or shown wrongly.
+bool FormatWhole(char* text, size_t capacity, const char* format, const char* value);
+
+// The start of a plugin or master scan, on the user-interface thread: the
+// file opened for its pass, the entry `entryName` added and made current,
+// `recordedName` offered to it and the file's size counted whether or not
+// that was accepted, then the job run under `title`. False, with nothing
+// changed, when the file cannot be opened or the entry name is taken.
+bool RunScanJob(const char* path, const char* entryName, const char* recordedName, const char* title,
+                ThreadEntry worker);
+
 // (position / (size - 4)) * 100 in double precision, truncated.
 int32_t ScanPercent(int64_t position, int32_t size);
 
