@@ -95,6 +95,8 @@ TEST(ArchiveMod, WritesOneDeflatedEntryPerReadableFile) {
   ASSERT_TRUE(ArchiveMod(target.c_str(), "|Temp", &written));
   EXPECT_TRUE(written);
   EXPECT_EQ(title, "Archiving Temp");
+  // Set before each file, so the last file shows the share of the two before it.
+  EXPECT_EQ(LoadPercent(app.progress), 66);
   std::vector<ArchivedEntry> entries = ReadArchive(target);
   ASSERT_EQ(entries.size(), 2u);
   EXPECT_EQ(entries[0].name, "Meshes\\x\\a.nif");

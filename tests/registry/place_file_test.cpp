@@ -2,6 +2,8 @@
 // size count.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -74,9 +76,14 @@ TEST(PlaceFile, LargeIdenticalFileIsNotRewritten) {
   std::string big(300000, 'b');
   big[299999] = 'e';
   WriteTestFile(game.Data("Textures/big.dds"), big);
+  // Its bytes would not tell a rewrite; its time would.
+  const std::filesystem::file_time_type written = std::chrono::floor<std::chrono::seconds>(
+      std::filesystem::file_time_type::clock::now() - std::chrono::hours(48));
+  std::filesystem::last_write_time(game.Data("Textures/big.dds"), written);
   ASSERT_TRUE(app.registry.AddMod("Mod"));
   Place("Textures\\big.dds", big);
   EXPECT_EQ(prompt.asked, 0);
+  EXPECT_EQ(std::filesystem::last_write_time(game.Data("Textures/big.dds")), written);
   std::string changed = big;
   changed[299999] = 'f';
   Place("Textures/big.dds", changed);
