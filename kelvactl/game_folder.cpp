@@ -45,6 +45,9 @@ int ChooseModName(const char* given, const char* path, char* out, size_t capacit
     return Refuse("no mod name can be made from '%s'; give one with --name", path);
   }
   if (out[0] == '|') return Refuse("a mod name cannot begin with '|'");
+  // A mod under a base-game entry's name would take that entry's place:
+  // the master scan could no longer record the game's shared files.
+  if (IsMasterName(out)) return Refuse("'%s' is the name of the base game's own entry", out);
   return kExitOk;
 }
 

@@ -42,6 +42,13 @@ int RunScan(int argc, char** argv) {
   char modName[128];
   int chosen = ChooseModName(name, pluginPath, modName, sizeof modName);
   if (chosen != kExitOk) return chosen;
+  // The plugin is recorded as NAME.esp. Under any other name than the
+  // file's own, the mod would list a file that is not the one scanned, and
+  // its removal would delete whatever stands under that name.
+  char ownName[128];
+  if (name && (!ModNameFromFile(pluginPath, "", ownName, sizeof ownName) || !EqualsNoCase(ownName, modName))) {
+    return Refuse("the plugin would be recorded as '%s.esp', which is not the file scanned", modName);
+  }
   if (!LoadWithDataFolder()) return RefuseNoGameFolder();
   if (NameTaken(modName)) return Refuse("a mod named '%s' already exists", modName);
   // "Scanning NAME.esp" must fit the 127 bytes of a title.

@@ -142,7 +142,8 @@ int RunRename(int argc, char** argv) {
     return Refuse("the new name is longer than 127 characters");
   }
   if (app.nameBuffer[0] == '|') app.nameBuffer[0] = '!';
-  if (!app.registry.RenameCurrent(app.nameBuffer)) {
+  // As in the window: the base game's entry names are never a mod's.
+  if (IsMasterName(app.nameBuffer) || !app.registry.RenameCurrent(app.nameBuffer)) {
     return Refuse("Name already in use.  Please use a unique mod name.");
   }
   return SaveOrRefuse();

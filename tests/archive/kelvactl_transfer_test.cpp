@@ -59,6 +59,7 @@ TEST(KelvactlTransfer, InstallKeepsOrReplacesAsTold) {
   EXPECT_EQ(k.Run({"install", changed, "--keep", "--replace"}).exitCode, 2);
   // A lasting entry never carries the mark of Scan & Archive's short-lived one.
   EXPECT_EQ(k.Run({"install", changed, "--name", "|Temp"}).exitCode, 1);
+  EXPECT_EQ(k.Run({"install", changed, "--name", "bloodmoon"}).exitCode, 1);
   EXPECT_EQ(k.Run({"info", "|Temp"}).exitCode, 1);
   EXPECT_EQ(k.Run({"list"}).out.find("Replaced\t8 Bytes\n") != std::string::npos, true);
 }

@@ -176,6 +176,7 @@ TEST(Kelvactl, RenameRefusesTakenNamesAndAppliesTheBarRule) {
   } rows[] = {
       {"Alpha", "beta", 1, "Alpha", kTaken},
       {"Alpha", "MORROWIND", 1, "Alpha", kTaken},
+      {"Alpha", "tribunal", 1, "Alpha", kTaken},
       {"Alpha", "ALPHA", 0, "ALPHA", nullptr},
       {"Alpha", "|Tree Pack", 0, "!Tree Pack", nullptr},
       {"Alpha", "Tree|Pack", 0, "Tree|Pack", nullptr},

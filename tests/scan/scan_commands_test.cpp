@@ -69,6 +69,13 @@ TEST_F(ScanCommands, ScanRecordsThePluginAndItsFiles) {
   EXPECT_EQ(again.exitCode, 1);
   EXPECT_EQ(again.err, "kelvactl: a mod named 'TREE PACK' already exists\n");
   EXPECT_EQ(Kelvactl({"scan", game.At("Tree Pack.esp"), "--name", "|Trees"}).exitCode, 1);
+  // A name other than the file's own would record a plugin that was not
+  // scanned; a base-game entry's name would take that entry's place.
+  ProgramRun otherName = Kelvactl({"scan", game.At("Tree Pack.esp"), "--name", "Forest"});
+  EXPECT_EQ(otherName.exitCode, 1);
+  EXPECT_NE(otherName.err.find("'Forest.esp'"), std::string::npos) << otherName.err;
+  game.Put("Tribunal.esp", plugin);
+  EXPECT_EQ(Kelvactl({"scan", game.At("Tribunal.esp")}).exitCode, 1);
   ProgramRun unreadable = Kelvactl({"scan", game.At("Missing.esp")});
   EXPECT_EQ(unreadable.exitCode, 1);
   EXPECT_EQ(std::count(unreadable.err.begin(), unreadable.err.end(), '\n'), 1);
