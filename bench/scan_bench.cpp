@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "bench/work_folder.h"
 #include "app/text.h"
 #include "jobs/background_job.h"
 #include "platform/files.h"
@@ -282,20 +283,7 @@ std::vector<std::string> FilesOfCurrent() {
 
 int main(int argc, char** argv) {
   std::string folder;
-  if (argc > 1) {
-    folder = argv[1];
-  } else {
-    const char* tmp = getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/kelvane-bench-XXXXXX";
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    if (!mkdtemp(buffer.data())) {
-      perror("mkdtemp");
-      return 1;
-    }
-    folder = buffer.data();
-  }
-  if (folder.back() != '/') folder += '/';
+  if (!ChooseWorkFolder(argc, argv, &folder)) return 1;
   const std::string data = folder + "Data Files/";
   snprintf(app.dataFolder, sizeof app.dataFolder, "%sData Files\\", folder.c_str());
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "bench/work_folder.h"
 #include "platform/files.h"
 #include "platform/name_list.h"
 #include "settings/settings_file.h"
@@ -112,20 +113,7 @@ bool PlainCopy(const std::string& from, const std::string& to) {
 
 int main(int argc, char** argv) {
   std::string folder;
-  if (argc > 1) {
-    folder = argv[1];
-  } else {
-    const char* tmp = getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/kelvane-bench-XXXXXX";
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    if (!mkdtemp(buffer.data())) {
-      perror("mkdtemp");
-      return 1;
-    }
-    folder = buffer.data();
-  }
-  if (folder.back() != '/') folder += '/';
+  if (!ChooseWorkFolder(argc, argv, &folder)) return 1;
   if (folder.size() + 16 > sizeof app.settingsFolder) {
     fprintf(stderr, "settings_bench: folder name too long\n");
     return 1;
