@@ -1,3 +1,20 @@
 #include "app/app_state.h"
 
+#include <cstdio>
+#include <cstring>
+
+#include "app/text.h"
+
 AppState app;
+
+bool DeriveDataFolder() {
+  char folder[256];
+  if (!CopyText(folder, sizeof folder, app.gameFolder) || !EnsureTrailingBackslash(folder, sizeof folder)) {
+    return false;
+  }
+  char data[256];
+  int length = snprintf(data, sizeof data, "%sData Files\\", folder);
+  if (length < 0 || length >= static_cast<int>(sizeof data)) return false;
+  memcpy(app.dataFolder, data, static_cast<size_t>(length) + 1);
+  return true;
+}

@@ -31,3 +31,8 @@ struct AppState {
 };
 
 extern AppState app;
+
+// dataFolder = gameFolder, with its '\' where it lacks one, followed by
+// "Data Files\". False, with dataFolder unchanged, when gameFolder is empty
+// or the result would not fit. gameFolder itself is not changed.
+bool DeriveDataFolder();

@@ -42,6 +42,18 @@ bool CopyText(char* out, size_t capacity, const char* text) {
   return true;
 }
 
+bool ModNameFromFileName(const char* fileName, const char* prefix, char* out, size_t capacity) {
+  size_t length = strlen(fileName);
+  if (length <= 4) return false;
+  size_t prefixLength = strlen(prefix);
+  size_t nameLength = prefixLength + length - 4;
+  if (nameLength + 1 > capacity) return false;
+  memcpy(out, prefix, prefixLength);
+  memcpy(out + prefixLength, fileName, length - 4);
+  out[nameLength] = '\0';
+  return true;
+}
+
 void FormatSizeText(uint32_t totalSize, char* out, size_t capacity) {
   double value = static_cast<double>(totalSize);
   if (value < 102400.0) {

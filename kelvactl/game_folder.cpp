@@ -11,13 +11,7 @@
 
 bool LoadWithDataFolder() {
   LoadSettings(nullptr);
-  if (app.gameFolder[0] == '\0') return false;
-  char folder[256];
-  if (!CopyText(folder, sizeof folder, app.gameFolder) || !EnsureTrailingBackslash(folder, sizeof folder)) {
-    return false;
-  }
-  int written = snprintf(app.dataFolder, sizeof app.dataFolder, "%sData Files\\", folder);
-  return written > 0 && static_cast<size_t>(written) < sizeof app.dataFolder;
+  return DeriveDataFolder();
 }
 
 int RefuseNoGameFolder() {
@@ -29,13 +23,7 @@ bool ModNameFromFile(const char* path, const char* prefix, char* out, size_t cap
   for (const char* p = path; *p; ++p) {
     if (*p == '\\' || *p == '/') part = p + 1;
   }
-  size_t length = strlen(part);
-  size_t prefixLength = strlen(prefix);
-  if (length <= 4 || prefixLength + length - 4 + 1 > capacity) return false;
-  memcpy(out, prefix, prefixLength);
-  memcpy(out + prefixLength, part, length - 4);
-  out[prefixLength + length - 4] = '\0';
-  return true;
+  return ModNameFromFileName(part, prefix, out, capacity);
 }
 
 int ChooseModName(const char* given, const char* path, char* out, size_t capacity) {

@@ -18,15 +18,10 @@ namespace {
 const int kSelectionButtons[] = {IDC_INFO, IDC_REMOVE, IDC_ARCHIVE, IDC_RENAME};
 const int kSelectionMenuItems[] = {IDM_INFO, IDM_REMOVE, IDM_ARCHIVE, IDM_RENAME};
 
-bool DeriveDataFolder() {
-  // A stored folder written by hand may lack its '\'; without it the Data
-  // Files folder would become a sibling of the game folder.
-  if (!EnsureTrailingBackslash(app.gameFolder, sizeof app.gameFolder)) return false;
-  char folder[256];
-  int length = snprintf(folder, sizeof folder, "%sData Files\\", app.gameFolder);
-  if (length < 0 || length >= static_cast<int>(sizeof folder)) return false;
-  memcpy(app.dataFolder, folder, static_cast<size_t>(length) + 1);
-  return true;
+// A stored folder written by hand may lack its '\'; it gets one here, so
+// that what is saved next holds it too.
+bool DeriveDataFolderForWindow() {
+  return EnsureTrailingBackslash(app.gameFolder, sizeof app.gameFolder) && DeriveDataFolder();
 }
 
 // The start-up sequence. False when no game folder could be had; the
@@ -39,9 +34,9 @@ bool StartUp(HWND window) {
   // counts as holding none: an empty game folder would make the Data Files
   // folder relative to wherever the tool was started. So does one whose
   // Data Files folder would not fit.
-  if (version <= 0x10000 || app.gameFolder[0] == '\0' || !DeriveDataFolder()) {
+  if (version <= 0x10000 || app.gameFolder[0] == '\0' || !DeriveDataFolderForWindow()) {
     if (!LocateGameFromRegistry() && !AskForGameFolder(window)) return false;
-    if (!DeriveDataFolder()) return false;
+    if (!DeriveDataFolderForWindow()) return false;
   }
   FileDialog& zipDialog = *app.zipDialog;
   zipDialog.SetInitialFolder(app.zipFolder);
@@ -145,14 +140,7 @@ void UpdateSelectionInfo(HWND window) {
 }
 
 bool DeriveModName(const char* fileNamePart, const char* prefix, char* out, size_t capacity) {
-  size_t length = strlen(fileNamePart);
-  if (length <= 4) return false;
-  size_t prefixLength = strlen(prefix);
-  size_t nameLength = prefixLength + length - 4;
-  if (nameLength + 1 > capacity) return false;
-  memcpy(out, prefix, prefixLength);
-  memcpy(out + prefixLength, fileNamePart, length - 4);
-  out[nameLength] = '\0';
+  if (!ModNameFromFileName(fileNamePart, prefix, out, capacity)) return false;
   // The base game's entry names are kept for the master scan: a mod under
   // one of them would take the entry's place, so the master's shared sounds
   // would go unrecorded and a later removal could delete them.
