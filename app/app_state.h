@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "jobs/progress_state.h"
+#include "registry/mod_names.h"
 #include "registry/mod_registry.h"
 #include "settings/settings_header.h"
 
@@ -20,7 +21,7 @@ struct AppState {
   char gameFolder[256] = {};
   char dataFolder[256] = {};
   char zipFolder[256] = {};
-  char nameBuffer[128] = {};
+  char nameBuffer[kModNameCapacity] = {};
   SettingsHeader header = {};
   ModRegistry registry;
   ProgressState progress;

@@ -42,18 +42,6 @@ bool CopyText(char* out, size_t capacity, const char* text) {
   return true;
 }
 
-bool ModNameFromFileName(const char* fileName, const char* prefix, char* out, size_t capacity) {
-  size_t length = strlen(fileName);
-  if (length <= 4) return false;
-  size_t prefixLength = strlen(prefix);
-  size_t nameLength = prefixLength + length - 4;
-  if (nameLength + 1 > capacity) return false;
-  memcpy(out, prefix, prefixLength);
-  memcpy(out + prefixLength, fileName, length - 4);
-  out[nameLength] = '\0';
-  return true;
-}
-
 void FormatSizeText(uint32_t totalSize, char* out, size_t capacity) {
   double value = static_cast<double>(totalSize);
   if (value < 102400.0) {
@@ -64,14 +52,4 @@ void FormatSizeText(uint32_t totalSize, char* out, size_t capacity) {
   } else {
     snprintf(out, capacity, "%.2f MB", value / 1048576.0);
   }
-}
-
-bool IsListedMasterNameExact(const char* name) {
-  return strcmp(name, "Morrowind") == 0 || strcmp(name, "Tribunal") == 0 ||
-         strcmp(name, "Bloodmoon") == 0;
-}
-
-bool IsMasterName(const char* name) {
-  return EqualsNoCase(name, "Morrowind") || EqualsNoCase(name, "Tribunal") ||
-         EqualsNoCase(name, "Bloodmoon");
 }

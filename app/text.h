@@ -22,18 +22,6 @@ int CompareNoCase(const char* a, const char* b);
 // with `out` untouched, when it does not. Names are never cut silently.
 bool CopyText(char* out, size_t capacity, const char* text);
 
-// A mod's name from the name of a chosen file (no folder): `prefix`, then
-// the file name without its last four characters, whatever they are. False
-// when nothing would be left or the name would not fit `capacity` bytes.
-bool ModNameFromFileName(const char* fileName, const char* prefix, char* out, size_t capacity);
-
 // The size display's text for a byte total: "%d Bytes", "%.2f KB" or
 // "%.2f MB", chosen and divided in double precision.
 void FormatSizeText(uint32_t totalSize, char* out, size_t capacity);
-
-// True for "Morrowind", "Tribunal" and "Bloodmoon" exactly, with case: the
-// names the list of mods never shows.
-bool IsListedMasterNameExact(const char* name);
-// The same three names compared without regard to ASCII case: the
-// registry's own test for a master entry.
-bool IsMasterName(const char* name);

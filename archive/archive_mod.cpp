@@ -16,6 +16,7 @@
 #include "app/app_state.h"
 #include "jobs/background_job.h"
 #include "platform/files.h"
+#include "registry/mod_names.h"
 #include "registry/mod_registry.h"
 
 namespace {
@@ -90,7 +91,7 @@ bool ArchiveMod(const char* archivePath, const char* modName, bool* archiveWritt
   if (archiveWritten) *archiveWritten = false;
   if (!app.registry.SelectMod(modName)) return false;
   char title[128];
-  snprintf(title, sizeof title, "Archiving %s", modName[0] == '|' ? modName + 1 : modName);
+  snprintf(title, sizeof title, "Archiving %s", ShownModName(modName));
   lastArchiveWritten = false;
   RunBackgroundJob(ArchiveModWorker, const_cast<char*>(archivePath), title);
   if (archiveWritten) *archiveWritten = lastArchiveWritten;

@@ -12,8 +12,8 @@ struct Command {
   const char* name;
   const char* usage;    // one line: "NAME ARGS..."
   const char* summary;  // one line for the overview
-  // argv[0] is the command's name. The settings file is already loaded.
-  int (*run)(int argc, char** argv);
+  // `self` is the command's own row of kCommands; argv[0] is its name.
+  int (*run)(const Command& self, int argc, char** argv);
 };
 
 // Every command, in the order the overview lists them; ends with a null name.
@@ -35,28 +35,24 @@ struct ModRecord;
 // folder, as the window's start-up does. False when no game folder is set.
 bool LoadWithDataFolder();
 int RefuseNoGameFolder();
-// The window's rule for a mod name: the chosen file's name after its last
-// separator without its last four characters, `prefix` in front. False when
-// nothing would be left or the name would not fit `capacity`.
-bool ModNameFromFile(const char* path, const char* prefix, char* out, size_t capacity);
 // The name of the mod a command records: `given` (its --name) when there
-// is one, else the window's rule applied to `path`. A name of 1 to 127
-// characters that does not begin with '|', the mark of Scan & Archive's
-// short-lived entry, which a lasting entry must not carry. kExitOk with the
-// name in `out`, else the refusal (its one line already printed).
-int ChooseModName(const char* given, const char* path, char* out, size_t capacity);
+// is one, else the name the window takes from the chosen file `path`; in
+// either case one a user may give (registry/mod_names.h). kExitOk with the
+// name in `out` of kModNameCapacity bytes, else the refusal (its one line
+// already printed).
+int ChooseModName(const char* given, const char* path, char* out);
 // "VERB NAME: N files, SIZE" on stdout.
 void PrintModSummary(const char* verb, const ModRecord& record);
 
 // The commands.
-int RunDump(int argc, char** argv);
-int RunList(int argc, char** argv);
-int RunInfo(int argc, char** argv);
-int RunRename(int argc, char** argv);
-int RunSettings(int argc, char** argv);
-int RunInstall(int argc, char** argv);
-int RunRemove(int argc, char** argv);
-int RunArchive(int argc, char** argv);
-int RunScanArchive(int argc, char** argv);
-int RunScan(int argc, char** argv);
-int RunMasters(int argc, char** argv);
+int RunDump(const Command& self, int argc, char** argv);
+int RunList(const Command& self, int argc, char** argv);
+int RunInfo(const Command& self, int argc, char** argv);
+int RunRename(const Command& self, int argc, char** argv);
+int RunSettings(const Command& self, int argc, char** argv);
+int RunInstall(const Command& self, int argc, char** argv);
+int RunRemove(const Command& self, int argc, char** argv);
+int RunArchive(const Command& self, int argc, char** argv);
+int RunScanArchive(const Command& self, int argc, char** argv);
+int RunScan(const Command& self, int argc, char** argv);
+int RunMasters(const Command& self, int argc, char** argv);

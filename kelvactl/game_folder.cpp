@@ -7,6 +7,7 @@
 #include "app/app_state.h"
 #include "app/text.h"
 #include "kelvactl/commands.h"
+#include "registry/mod_names.h"
 #include "settings/settings_file.h"
 
 bool LoadWithDataFolder() {
@@ -18,24 +19,22 @@ int RefuseNoGameFolder() {
   return Refuse("no usable game folder is set (kelvactl settings --game-folder DIR)");
 }
 
-bool ModNameFromFile(const char* path, const char* prefix, char* out, size_t capacity) {
-  const char* part = path;
-  for (const char* p = path; *p; ++p) {
-    if (*p == '\\' || *p == '/') part = p + 1;
-  }
-  return ModNameFromFileName(part, prefix, out, capacity);
-}
-
-int ChooseModName(const char* given, const char* path, char* out, size_t capacity) {
+int ChooseModName(const char* given, const char* path, char* out) {
+  ModNameVerdict verdict;
   if (given) {
-    if (given[0] == '\0' || !CopyText(out, capacity, given)) return Refuse("a mod name has 1 to 127 characters");
-  } else if (!ModNameFromFile(path, "", out, capacity)) {
-    return Refuse("no mod name can be made from '%s'; give one with --name", path);
+    verdict = CheckModName(given);
+    if (verdict == kModNameEmpty || verdict == kModNameTooLong) {
+      return Refuse("a mod name has 1 to %d characters", static_cast<int>(kModNameCapacity - 1));
+    }
+    CopyText(out, kModNameCapacity, given);
+  } else {
+    verdict = ModNameFromFile(path, out);
+    if (verdict == kModNameEmpty || verdict == kModNameTooLong) {
+      return Refuse("no mod name can be made from '%s'; give one with --name", path);
+    }
   }
-  if (out[0] == '|') return Refuse("a mod name cannot begin with '|'");
-  // A mod under a base-game entry's name would take that entry's place:
-  // the master scan could no longer record the game's shared files.
-  if (IsMasterName(out)) return Refuse("'%s' is the name of the base game's own entry", out);
+  if (verdict == kModNameMarked) return Refuse("a mod name cannot begin with '%c'", kTemporaryMark);
+  if (verdict == kModNameReserved) return Refuse("'%s' is the name of the base game's own entry", out);
   return kExitOk;
 }
 

@@ -102,5 +102,5 @@ int main(int argc, char** argv) {
   char path[256];
   if (!SettingsFilePath(path, sizeof path)) return Refuse("the settings folder's path is too long");
 
-  return command->run(argc - i, argv + i);
+  return command->run(*command, argc - i, argv + i);
 }

@@ -7,25 +7,12 @@
 #include "app/text.h"
 #include "kelvactl/commands.h"
 #include "kelvactl/terminal.h"
+#include "registry/mod_names.h"
 #include "scan/master_scan.h"
 #include "scan/plugin_scan.h"
 #include "settings/settings_file.h"
 
-namespace {
-
-const Command& Self(const char* name) { return *FindCommand(name); }
-
-bool NameTaken(const char* name) {
-  for (int32_t i = 0; i < app.registry.count; ++i) {
-    if (EqualsNoCase(app.registry.items[i].name, name)) return true;
-  }
-  return false;
-}
-
-}  // namespace
-
-int RunScan(int argc, char** argv) {
-  const Command& self = Self("scan");
+int RunScan(const Command& self, int argc, char** argv) {
   const char* pluginPath = nullptr;
   const char* name = nullptr;
   for (int i = 1; i < argc; ++i) {
@@ -39,18 +26,18 @@ int RunScan(int argc, char** argv) {
     }
   }
   if (!pluginPath) return UsageError(self, "expected the plugin to scan");
-  char modName[128];
-  int chosen = ChooseModName(name, pluginPath, modName, sizeof modName);
+  char modName[kModNameCapacity];
+  int chosen = ChooseModName(name, pluginPath, modName);
   if (chosen != kExitOk) return chosen;
   // The plugin is recorded as NAME.esp. Under any other name than the
   // file's own, the mod would list a file that is not the one scanned, and
   // its removal would delete whatever stands under that name.
-  char ownName[128];
-  if (name && (!ModNameFromFile(pluginPath, "", ownName, sizeof ownName) || !EqualsNoCase(ownName, modName))) {
+  char ownName[kModNameCapacity];
+  if (name && (ModNameFromFile(pluginPath, ownName) != kModNameOk || !EqualsNoCase(ownName, modName))) {
     return Refuse("the plugin would be recorded as '%s.esp', which is not the file scanned", modName);
   }
   if (!LoadWithDataFolder()) return RefuseNoGameFolder();
-  if (NameTaken(modName)) return Refuse("a mod named '%s' already exists", modName);
+  if (app.registry.NameInUse(modName)) return Refuse("a mod named '%s' already exists", modName);
   // "Scanning NAME.esp" must fit the 127 bytes of a title.
   if (strlen(modName) > 127 - strlen("Scanning .esp")) {
     return Refuse("the mod name is too long for a scan: at most %d characters",
@@ -62,8 +49,7 @@ int RunScan(int argc, char** argv) {
   return SaveOrRefuse();
 }
 
-int RunMasters(int argc, char** argv) {
-  const Command& self = Self("masters");
+int RunMasters(const Command& self, int argc, char** argv) {
   TerminalAnswers answers;
   for (int i = 1; i < argc; ++i) {
     PresetAnswer answer = kAsk;
@@ -79,7 +65,7 @@ int RunMasters(int argc, char** argv) {
   bool existed[3];
   bool due[3];
   for (int m = 0; m < 3; ++m) {
-    existed[m] = NameTaken(kEntries[m]);
+    existed[m] = app.registry.NameInUse(kEntries[m]);
     due[m] = *flags[m] == 0;
   }
   InstallTerminalPrompts(answers);

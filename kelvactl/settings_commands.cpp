@@ -10,6 +10,7 @@
 #include "kelvactl/commands.h"
 #include "platform/files.h"
 #include "platform/name_list.h"
+#include "registry/mod_names.h"
 #include "settings/settings_file.h"
 
 namespace {
@@ -80,17 +81,15 @@ void DumpText(uint32_t version) {
   }
 }
 
-const Command& Self(const char* name) { return *FindCommand(name); }
-
 }  // namespace
 
-int RunDump(int argc, char** argv) {
+int RunDump(const Command& self, int argc, char** argv) {
   bool json = false;
   for (int i = 1; i < argc; ++i) {
     if (strcmp(argv[i], "--json") == 0) {
       json = true;
     } else {
-      return UsageError(Self("dump"), "unexpected argument '%s'", argv[i]);
+      return UsageError(self, "unexpected argument '%s'", argv[i]);
     }
   }
   uint32_t version = LoadForCommand();
@@ -102,8 +101,8 @@ int RunDump(int argc, char** argv) {
   return kExitOk;
 }
 
-int RunList(int argc, char** argv) {
-  if (argc != 1) return UsageError(Self("list"), "unexpected argument '%s'", argv[1]);
+int RunList(const Command& self, int argc, char** argv) {
+  if (argc != 1) return UsageError(self, "unexpected argument '%s'", argv[1]);
   NameList list;
   LoadSettings(&list);
   char size[64];
@@ -115,8 +114,8 @@ int RunList(int argc, char** argv) {
   return kExitOk;
 }
 
-int RunInfo(int argc, char** argv) {
-  if (argc != 2) return UsageError(Self("info"), "expected one mod name");
+int RunInfo(const Command& self, int argc, char** argv) {
+  if (argc != 2) return UsageError(self, "expected one mod name");
   LoadForCommand();
   if (!app.registry.SelectMod(argv[1])) return Refuse("no mod is named '%s'", argv[1]);
   const ModRecord& record = *app.registry.Current();
@@ -126,8 +125,8 @@ int RunInfo(int argc, char** argv) {
   return kExitOk;
 }
 
-int RunRename(int argc, char** argv) {
-  if (argc != 3) return UsageError(Self("rename"), "expected the old and the new name");
+int RunRename(const Command& self, int argc, char** argv) {
+  if (argc != 3) return UsageError(self, "expected the old and the new name");
   LoadForCommand();
   // Only the names the list shows can be renamed, as in the window. A
   // master entry under another name would no longer protect the game's
@@ -136,14 +135,13 @@ int RunRename(int argc, char** argv) {
     return Refuse("'%s' is the base game's own entry and keeps its name", argv[1]);
   }
   if (!app.registry.SelectMod(argv[1])) return Refuse("no mod is named '%s'", argv[1]);
-  // The Rename dialog's rules: at most 127 characters, and a leading '|'
-  // (the mark of a scan's temporary entry) becomes '!'.
+  // The Rename dialog's rules: the name fits, and it is marked as a user's.
   if (!CopyText(app.nameBuffer, sizeof app.nameBuffer, argv[2])) {
-    return Refuse("the new name is longer than 127 characters");
+    return Refuse("the new name is longer than %d characters", static_cast<int>(kModNameCapacity - 1));
   }
-  if (app.nameBuffer[0] == '|') app.nameBuffer[0] = '!';
-  // As in the window: the base game's entry names are never a mod's.
-  if (IsMasterName(app.nameBuffer) || !app.registry.RenameCurrent(app.nameBuffer)) {
+  MarkUserName(app.nameBuffer);
+  // As in the window: a base game entry's name counts as in use.
+  if (CheckModName(app.nameBuffer) == kModNameReserved || !app.registry.RenameCurrent(app.nameBuffer)) {
     return Refuse("Name already in use.  Please use a unique mod name.");
   }
   return SaveOrRefuse();
@@ -161,8 +159,7 @@ bool SetFolder(char* field, const char* value) {
 
 }  // namespace
 
-int RunSettings(int argc, char** argv) {
-  const Command& self = Self("settings");
+int RunSettings(const Command& self, int argc, char** argv) {
   const char* gameFolder = nullptr;
   const char* zipFolder = nullptr;
   const char* prompt = nullptr;

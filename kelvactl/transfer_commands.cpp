@@ -10,12 +10,11 @@
 #include "kelvactl/commands.h"
 #include "kelvactl/terminal.h"
 #include "platform/prompts.h"
+#include "registry/mod_names.h"
 #include "scan/plugin_scan.h"
 #include "settings/settings_file.h"
 
 namespace {
-
-const Command& Self(const char* name) { return *FindCommand(name); }
 
 void PrintCurrentMod(const char* verb) {
   if (const ModRecord* record = app.registry.Current()) PrintModSummary(verb, *record);
@@ -23,8 +22,7 @@ void PrintCurrentMod(const char* verb) {
 
 }  // namespace
 
-int RunInstall(int argc, char** argv) {
-  const Command& self = Self("install");
+int RunInstall(const Command& self, int argc, char** argv) {
   const char* zipPath = nullptr;
   const char* name = nullptr;
   TerminalAnswers answers;
@@ -45,8 +43,8 @@ int RunInstall(int argc, char** argv) {
     }
   }
   if (!zipPath) return UsageError(self, "expected the archive to install");
-  char modName[128];
-  int chosen = ChooseModName(name, zipPath, modName, sizeof modName);
+  char modName[kModNameCapacity];
+  int chosen = ChooseModName(name, zipPath, modName);
   if (chosen != kExitOk) return chosen;
   if (!LoadWithDataFolder()) return RefuseNoGameFolder();
   InstallTerminalPrompts(answers);
@@ -55,8 +53,7 @@ int RunInstall(int argc, char** argv) {
   return SaveOrRefuse();
 }
 
-int RunRemove(int argc, char** argv) {
-  const Command& self = Self("remove");
+int RunRemove(const Command& self, int argc, char** argv) {
   const char* name = nullptr;
   bool confirmed = false;
   for (int i = 1; i < argc; ++i) {
@@ -87,8 +84,8 @@ int RunRemove(int argc, char** argv) {
   return SaveOrRefuse();
 }
 
-int RunArchive(int argc, char** argv) {
-  if (argc != 3) return UsageError(Self("archive"), "expected the mod's name and the archive to write");
+int RunArchive(const Command& self, int argc, char** argv) {
+  if (argc != 3) return UsageError(self, "expected the mod's name and the archive to write");
   if (!LoadWithDataFolder()) return RefuseNoGameFolder();
   InstallTerminalPrompts(TerminalAnswers());
   bool written = false;
@@ -98,13 +95,12 @@ int RunArchive(int argc, char** argv) {
   return kExitOk;
 }
 
-int RunScanArchive(int argc, char** argv) {
-  if (argc != 3) return UsageError(Self("scan-archive"), "expected the plugin and the archive to write");
+int RunScanArchive(const Command& self, int argc, char** argv) {
+  if (argc != 3) return UsageError(self, "expected the plugin and the archive to write");
   if (!LoadWithDataFolder()) return RefuseNoGameFolder();
-  // The window's temporary entry: '|' and the plugin's file name without
-  // its last four characters. It never reaches the settings file.
-  char temporaryName[256];
-  if (!ModNameFromFile(argv[1], "|", temporaryName, sizeof temporaryName)) {
+  // The window's temporary entry, which never reaches the settings file.
+  char temporaryName[kModNameCapacity];
+  if (TemporaryNameFromFile(argv[1], temporaryName) != kModNameOk) {
     return Refuse("no mod name can be made from '%s'", argv[1]);
   }
   InstallTerminalPrompts(TerminalAnswers());
@@ -115,6 +111,6 @@ int RunScanArchive(int argc, char** argv) {
   int files = record ? record->fileCount : 0;
   app.registry.ForgetCurrent();
   if (!written) return Refuse("The archive could not be written.");
-  printf("archived %s: %d files\n", temporaryName + 1, files);
+  printf("archived %s: %d files\n", ShownModName(temporaryName), files);
   return kExitOk;
 }

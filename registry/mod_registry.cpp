@@ -7,6 +7,7 @@
 
 #include "app/text.h"
 #include "registry/file_name_index.h"
+#include "registry/mod_names.h"
 
 namespace {
 
@@ -117,10 +118,15 @@ bool ModRegistry::ReserveExactly(int32_t slots) {
   return true;
 }
 
-bool ModRegistry::AddMod(const char* name) {
+bool ModRegistry::NameInUse(const char* name, int32_t except) const {
   for (int32_t i = 0; i < count; ++i) {
-    if (EqualsNoCase(items[i].name, name)) return false;
+    if (i != except && EqualsNoCase(items[i].name, name)) return true;
   }
+  return false;
+}
+
+bool ModRegistry::AddMod(const char* name) {
+  if (NameInUse(name)) return false;
   char* copy = DuplicateText(name);
   if (!copy) return false;
   if (count == capacity && !ReserveExactly(count + kGrowth)) {
@@ -152,10 +158,7 @@ bool ModRegistry::SelectMod(const char* name) {
 }
 
 bool ModRegistry::RenameCurrent(const char* newName) {
-  if (!Current()) return false;
-  for (int32_t i = 0; i < count; ++i) {
-    if (i != current && EqualsNoCase(items[i].name, newName)) return false;
-  }
+  if (!Current() || NameInUse(newName, current)) return false;
   char* copy = DuplicateText(newName);
   if (!copy) return false;
   free(items[current].name);

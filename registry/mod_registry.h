@@ -36,6 +36,9 @@ struct ModRegistry {
   void Clear();
   bool AddMod(const char* name);
   bool SelectMod(const char* name);
+  // True when an entry other than the one at `except` has `name`, ignoring
+  // case: a name in use, which AddMod and RenameCurrent refuse.
+  bool NameInUse(const char* name, int32_t except = -1) const;
   bool RenameCurrent(const char* newName);
   bool ForgetCurrent();
   bool RemoveCurrent(const char* dataFolder);

@@ -4,6 +4,7 @@
 
 #include "app/app_state.h"
 #include "jobs/background_job.h"
+#include "registry/mod_names.h"
 #include "scan/extensions.h"
 #include "scan/lookup_cache.h"
 #include "scan/references.h"
@@ -36,7 +37,7 @@ void ScanPluginWorker(void* scanJob) {
 }
 
 bool ScanPlugin(const char* pluginPath, const char* modName) {
-  const char* plainName = modName[0] == '|' ? modName + 1 : modName;
+  const char* plainName = ShownModName(modName);
   // The texts built from the name go whole into their 128-byte buffers or
   // the scan is refused.
   char text[kTextSize];

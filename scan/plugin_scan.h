@@ -3,8 +3,8 @@
 #pragma once
 
 // Reads the plugin, adds the entry `modName` (made current) and scans it
-// on a background job. A name beginning with '|' is the temporary entry of
-// Scan & Archive: the '|' is left out of the recorded plugin name and the
+// on a background job. A temporary name (IsTemporaryName) is Scan &
+// Archive's entry: its mark is left out of the recorded plugin name and the
 // title. False, with nothing changed, when the plugin cannot be read, the
 // name is taken, or the texts built from the name would not fit.
 bool ScanPlugin(const char* pluginPath, const char* modName);

@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "app/app_state.h"
-#include "app/text.h"
 #include "platform/files.h"
+#include "registry/mod_names.h"
 #include "settings/byte_reader.h"
 
 namespace {

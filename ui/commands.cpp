@@ -4,26 +4,23 @@
 #include "ui/commands.h"
 
 #include <cstdio>
-#include <cstring>
-#include <vector>
+#include <string>
 
 #include "app/app_state.h"
-#include "app/text.h"
 #include "archive/archive_mod.h"
 #include "archive/install_zip.h"
 #include "platform/prompts.h"
+#include "registry/mod_names.h"
 #include "scan/plugin_scan.h"
 #include "settings/settings_file.h"
 #include "ui/dialogs.h"
 #include "ui/file_dialog.h"
-#include "ui/main_window.h"
+#include "ui/mod_list.h"
 #include "ui/resource_ids.h"
 
 namespace {
 
 HINSTANCE Instance() { return static_cast<HINSTANCE>(app.instance); }
-
-HWND ModList(HWND window) { return GetDlgItem(window, IDC_MOD_LIST); }
 
 INT_PTR ShowDialog(HWND window, int templateId, DLGPROC procedure) {
   return DialogBoxParamA(Instance(), MAKEINTRESOURCEA(templateId), window, procedure, 0);
@@ -54,35 +51,20 @@ void ArchiveTo(HWND window, const char* path, const char* modName) {
 }
 
 void AddToListAndSave(HWND window, const char* name) {
-  SendMessageA(ModList(window), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
-  UpdateSelectionInfo(window);
+  AddListedName(window, name);
   SaveSettings();
 }
 
 }  // namespace
 
-bool ReadSelectedName(HWND window, int* index, std::string* name) {
-  HWND list = ModList(window);
-  *index = static_cast<int>(SendMessageA(list, LB_GETCURSEL, 0, 0));
-  if (*index == LB_ERR) return false;
-  LRESULT length = SendMessageA(list, LB_GETTEXTLEN, *index, 0);
-  if (length == LB_ERR) return false;
-  std::vector<char> text(static_cast<size_t>(length) + 1);
-  LRESULT copied = SendMessageA(list, LB_GETTEXT, *index, reinterpret_cast<LPARAM>(text.data()));
-  if (copied == LB_ERR) return false;
-  text[static_cast<size_t>(length)] = '\0';
-  name->assign(text.data());
-  return true;
-}
-
-void RunInfo(HWND window) {
+void DoInfo(HWND window) {
   int index;
   std::string name;
   if (!SelectListedMod(window, &index, &name)) return;
   ShowDialog(window, IDD_INFO, InfoDialogProc);
 }
 
-void RunRename(HWND window) {
+void DoRename(HWND window) {
   int index;
   std::string name;
   if (!SelectListedMod(window, &index, &name)) return;
@@ -91,38 +73,34 @@ void RunRename(HWND window) {
   snprintf(app.nameBuffer, sizeof app.nameBuffer, "%s", name.c_str());
   if (ShowDialog(window, IDD_RENAME, RenameDialogProc) != 1) return;
   // A base game entry's name counts as in use even before the master scan
-  // has made the entry: see DeriveModName.
-  if (IsMasterName(app.nameBuffer) || !app.registry.RenameCurrent(app.nameBuffer)) {
+  // has made the entry.
+  if (CheckModName(app.nameBuffer) == kModNameReserved || !app.registry.RenameCurrent(app.nameBuffer)) {
     ShowMessage(window, "Name already in use.  Please use a unique mod name.", "Error");
     return;
   }
-  HWND list = ModList(window);
-  SendMessageA(list, LB_DELETESTRING, index, 0);
-  SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(app.nameBuffer));
-  SendMessageA(list, LB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(app.nameBuffer));
-  UpdateSelectionInfo(window);
+  ReplaceListedName(window, index, app.nameBuffer);
   SaveSettings();
 }
 
-void RunInstall(HWND window) {
+void DoInstall(HWND window) {
   FileDialog& dialog = *app.zipDialog;
   if (!dialog.Run(Instance(), window, "Install Plugin...", kOpenFlags, 0)) return;
-  char name[256];
-  if (!DeriveModName(dialog.FileNamePart(), "", name, sizeof app.nameBuffer)) return;
+  char name[kModNameCapacity];
+  if (ModNameFromFile(dialog.FileNamePart(), name) != kModNameOk) return;
   if (!InstallZip(dialog.CurrentPath(), name)) return;
   AddToListAndSave(window, name);
 }
 
-void RunScanPlugin(HWND window) {
+void DoScanPlugin(HWND window) {
   FileDialog& dialog = *app.pluginDialog;
   if (!dialog.Run(Instance(), window, "Scan Plugin...", kOpenFlags, 0)) return;
-  char name[256];
-  if (!DeriveModName(dialog.FileNamePart(), "", name, sizeof app.nameBuffer)) return;
+  char name[kModNameCapacity];
+  if (ModNameFromFile(dialog.FileNamePart(), name) != kModNameOk) return;
   if (!ScanPlugin(dialog.CurrentPath(), name)) return;
   AddToListAndSave(window, name);
 }
 
-void RunArchive(HWND window) {
+void DoArchive(HWND window) {
   int index;
   std::string name;
   if (!ReadSelectedName(window, &index, &name)) return;
@@ -132,7 +110,7 @@ void RunArchive(HWND window) {
   ArchiveTo(window, dialog.CurrentPath(), name.c_str());
 }
 
-void RunRemove(HWND window) {
+void DoRemove(HWND window) {
   int index;
   std::string name;
   if (!ReadSelectedName(window, &index, &name)) return;
@@ -142,19 +120,17 @@ void RunRemove(HWND window) {
   }
   if (!SelectListedMod(window, &index, &name)) return;
   app.registry.RemoveCurrent(app.dataFolder);
-  SendMessageA(ModList(window), LB_DELETESTRING, index, 0);
-  UpdateSelectionInfo(window);
+  DeleteListedName(window, index);
   SaveSettings();
 }
 
-void RunScanAndArchive(HWND window) {
+void DoScanAndArchive(HWND window) {
   FileDialog& plugins = *app.pluginDialog;
   if (!plugins.Run(Instance(), window, "Scan Plugin...", kOpenFlags, 0)) return;
-  // The '|' marks the entry as temporary; no user name can begin with it.
-  char name[256];
-  if (!DeriveModName(plugins.FileNamePart(), "|", name, sizeof app.nameBuffer)) return;
+  char name[kModNameCapacity];
+  if (TemporaryNameFromFile(plugins.FileNamePart(), name) != kModNameOk) return;
   if (!ScanPlugin(plugins.CurrentPath(), name)) return;
-  ProposeArchiveName(name + 1);
+  ProposeArchiveName(ShownModName(name));
   FileDialog& zips = *app.zipDialog;
   if (zips.Run(Instance(), window, "Archive Plugin...", kSaveFlags, 1)) ArchiveTo(window, zips.CurrentPath(), name);
   // Only ever the temporary entry is forgotten; its files stay on disk.
@@ -162,9 +138,9 @@ void RunScanAndArchive(HWND window) {
   UpdateSelectionInfo(window);
 }
 
-void RunSettings(HWND window) {
+void DoSettings(HWND window) {
   ShowDialog(window, IDD_SETTINGS, SettingsDialogProc);
   SaveSettings();
 }
 
-void RunAbout(HWND window) { ShowDialog(window, IDD_ABOUT, AboutDialogProc); }
+void DoAbout(HWND window) { ShowDialog(window, IDD_ABOUT, AboutDialogProc); }

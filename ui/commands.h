@@ -1,22 +1,15 @@
 // The commands of the main window, each run to its end on the
-// user-interface thread.
+// user-interface thread. Named Do*, apart from kelvactl's Run* commands.
 #pragma once
 
 #include <windows.h>
 
-#include <string>
-
-void RunInfo(HWND window);
-void RunRename(HWND window);
-void RunInstall(HWND window);
-void RunScanPlugin(HWND window);
-void RunArchive(HWND window);
-void RunRemove(HWND window);
-void RunScanAndArchive(HWND window);
-void RunSettings(HWND window);
-void RunAbout(HWND window);
-
-// The list's selected index and its string, whole whatever its length (a
-// settings file may hold names longer than any fixed buffer). False when
-// nothing is selected.
-bool ReadSelectedName(HWND window, int* index, std::string* name);
+void DoInfo(HWND window);
+void DoRename(HWND window);
+void DoInstall(HWND window);
+void DoScanPlugin(HWND window);
+void DoArchive(HWND window);
+void DoRemove(HWND window);
+void DoScanAndArchive(HWND window);
+void DoSettings(HWND window);
+void DoAbout(HWND window);

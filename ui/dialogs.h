@@ -21,8 +21,3 @@ INT_PTR CALLBACK AboutDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARA
 // the user cancelled or the path leaves no room in `capacity` bytes for the
 // trailing '\' that a folder path gets.
 bool BrowseForFolder(HWND owner, const char* title, char* destination, size_t capacity);
-
-// What the Rename dialog's OK makes of the edited text, in place: a
-// leading '|' becomes '!', so that no user name looks like the temporary
-// entry of Scan & Archive.
-void MarkUserName(char* name);

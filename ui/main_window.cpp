@@ -1,8 +1,5 @@
 #include "ui/main_window.h"
 
-#include <cstdio>
-#include <cstring>
-
 #include "app/app_state.h"
 #include "app/text.h"
 #include "platform/name_list.h"
@@ -11,12 +8,10 @@
 #include "ui/commands.h"
 #include "ui/file_dialog.h"
 #include "ui/game_folder.h"
+#include "ui/mod_list.h"
 #include "ui/resource_ids.h"
 
 namespace {
-
-const int kSelectionButtons[] = {IDC_INFO, IDC_REMOVE, IDC_ARCHIVE, IDC_RENAME};
-const int kSelectionMenuItems[] = {IDM_INFO, IDM_REMOVE, IDM_ARCHIVE, IDM_RENAME};
 
 // A stored folder written by hand may lack its '\'; it gets one here, so
 // that what is saved next holds it too.
@@ -28,7 +23,7 @@ bool DeriveDataFolderForWindow() {
 // caller then destroys the window.
 bool StartUp(HWND window) {
   NameList list;
-  list.listBox = GetDlgItem(window, IDC_MOD_LIST);
+  list.listBox = ModListBox(window);
   uint32_t version = LoadSettings(&list);
   // A file of a later version whose folder came out empty (a damaged file)
   // counts as holding none: an empty game folder would make the Data Files
@@ -51,7 +46,7 @@ bool StartUp(HWND window) {
 
 void OnListNotification(HWND window, int code) {
   if (code == LBN_SELCHANGE) UpdateSelectionInfo(window);
-  if (code == LBN_DBLCLK) RunInfo(window);
+  if (code == LBN_DBLCLK) DoInfo(window);
 }
 
 BOOL OnCommand(HWND window, WPARAM wParam) {
@@ -64,38 +59,38 @@ BOOL OnCommand(HWND window, WPARAM wParam) {
     }
     case IDM_INFO:
     case IDC_INFO:
-      RunInfo(window);
+      DoInfo(window);
       return TRUE;
     case IDM_RENAME:
     case IDC_RENAME:
-      RunRename(window);
+      DoRename(window);
       return TRUE;
     case IDM_INSTALL:
     case IDC_INSTALL:
-      RunInstall(window);
+      DoInstall(window);
       return TRUE;
     case IDM_SCAN_PLUGIN:
-      RunScanPlugin(window);
+      DoScanPlugin(window);
       return TRUE;
     case IDM_ARCHIVE:
     case IDC_ARCHIVE:
-      RunArchive(window);
+      DoArchive(window);
       return TRUE;
     case IDM_REMOVE:
     case IDC_REMOVE:
-      RunRemove(window);
+      DoRemove(window);
       return TRUE;
     case IDM_EXIT:
       PostMessageA(window, WM_CLOSE, 0, 0);
       return TRUE;
     case IDM_SCAN_AND_ARCHIVE:
-      RunScanAndArchive(window);
+      DoScanAndArchive(window);
       return TRUE;
     case IDM_SETTINGS:
-      RunSettings(window);
+      DoSettings(window);
       return TRUE;
     case IDM_ABOUT:
-      RunAbout(window);
+      DoAbout(window);
       return TRUE;
   }
   return FALSE;
@@ -120,29 +115,4 @@ INT_PTR CALLBACK MainDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM
       return TRUE;
   }
   return FALSE;
-}
-
-void UpdateSelectionInfo(HWND window) {
-  HMENU menu = GetMenu(window);
-  char text[256];
-  int index;
-  std::string name;
-  bool selected = ReadSelectedName(window, &index, &name);
-  if (selected) {
-    const ModRecord* mod = app.registry.SelectMod(name.c_str()) ? app.registry.Current() : nullptr;
-    FormatSizeText(mod ? mod->totalSize : 0, text, sizeof text);
-  } else {
-    text[0] = '\0';
-  }
-  SetDlgItemTextA(window, IDC_SIZE_DISPLAY, text);
-  for (int id : kSelectionButtons) EnableWindow(GetDlgItem(window, id), selected);
-  for (int id : kSelectionMenuItems) EnableMenuItem(menu, id, MF_BYCOMMAND | (selected ? MF_ENABLED : MF_GRAYED));
-}
-
-bool DeriveModName(const char* fileNamePart, const char* prefix, char* out, size_t capacity) {
-  if (!ModNameFromFileName(fileNamePart, prefix, out, capacity)) return false;
-  // The base game's entry names are kept for the master scan: a mod under
-  // one of them would take the entry's place, so the master's shared sounds
-  // would go unrecorded and a later removal could delete them.
-  return !IsMasterName(out);
 }

@@ -2,12 +2,9 @@
 #include <windows.h>
 
 #include "app/app_state.h"
+#include "registry/mod_names.h"
 #include "ui/dialogs.h"
 #include "ui/resource_ids.h"
-
-void MarkUserName(char* name) {
-  if (name[0] == '|') name[0] = '!';
-}
 
 INT_PTR CALLBACK RenameDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
   switch (message) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/text.h"
+#include "registry/mod_names.h"
 #include "registry/mod_registry.h"
 
 namespace {

@@ -1,0 +1,75 @@
+// The rules for a mod's name: capacity, temporary mark, base game entry
+// names, the names a user may give and the name a chosen file gives.
+#include "registry/mod_names.h"
+
+#include <cstring>
+
+#include "app/text.h"
+
+namespace {
+
+const char* const kMasterNames[] = {"Morrowind", "Tribunal", "Bloodmoon"};
+
+const char* FileNamePart(const char* path) {
+  const char* part = path;
+  for (const char* p = path; *p; ++p) {
+    if (*p == '\\' || *p == '/') part = p + 1;
+  }
+  return part;
+}
+
+// `prefix`, then the file's name without its last four characters.
+ModNameVerdict NameFromFile(const char* path, const char* prefix, char* out) {
+  const char* part = FileNamePart(path);
+  size_t length = strlen(part);
+  if (length <= 4) return kModNameEmpty;
+  size_t prefixLength = strlen(prefix);
+  size_t nameLength = prefixLength + length - 4;
+  if (nameLength + 1 > kModNameCapacity) return kModNameTooLong;
+  memcpy(out, prefix, prefixLength);
+  memcpy(out + prefixLength, part, length - 4);
+  out[nameLength] = '\0';
+  return kModNameOk;
+}
+
+}  // namespace
+
+bool IsTemporaryName(const char* name) { return name[0] == kTemporaryMark; }
+
+const char* ShownModName(const char* name) { return IsTemporaryName(name) ? name + 1 : name; }
+
+bool IsMasterName(const char* name) {
+  for (const char* master : kMasterNames) {
+    if (EqualsNoCase(name, master)) return true;
+  }
+  return false;
+}
+
+bool IsListedMasterNameExact(const char* name) {
+  for (const char* master : kMasterNames) {
+    if (strcmp(name, master) == 0) return true;
+  }
+  return false;
+}
+
+ModNameVerdict CheckModName(const char* name) {
+  if (name[0] == '\0') return kModNameEmpty;
+  if (strlen(name) + 1 > kModNameCapacity) return kModNameTooLong;
+  if (IsTemporaryName(name)) return kModNameMarked;
+  if (IsMasterName(name)) return kModNameReserved;
+  return kModNameOk;
+}
+
+void MarkUserName(char* name) {
+  if (IsTemporaryName(name)) name[0] = '!';
+}
+
+ModNameVerdict ModNameFromFile(const char* path, char* out) {
+  ModNameVerdict made = NameFromFile(path, "", out);
+  return made == kModNameOk ? CheckModName(out) : made;
+}
+
+ModNameVerdict TemporaryNameFromFile(const char* path, char* out) {
+  const char mark[] = {kTemporaryMark, '\0'};
+  return NameFromFile(path, mark, out);
+}
