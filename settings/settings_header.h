@@ -4,9 +4,11 @@
 
 #include <cstdint>
 
+#include "app/version.h"
+
 struct SettingsHeader {
   char magic[4];  // "KLVA"
-  uint32_t version;  // little-endian in the file; always written as 0x15000
+  uint32_t version;  // little-endian in the file; always written as kSettingsVersion
   uint8_t promptOnRemove;
   uint8_t baseScanned;
   uint8_t tribunalScanned;
@@ -15,7 +17,7 @@ struct SettingsHeader {
 };
 static_assert(sizeof(SettingsHeader) == 136, "the header is stored as one 136-byte block");
 
-const uint32_t kSettingsVersion = 0x15000;
+const uint32_t kSettingsVersion = KELVANE_SETTINGS_VERSION;
 
-// "KLVA", version 0x15000, promptOnRemove 1, every other byte 0.
+// "KLVA", version kSettingsVersion, promptOnRemove 1, every other byte 0.
 SettingsHeader DefaultSettingsHeader();
