@@ -21,6 +21,8 @@ extern const Command kCommands[];
 
 // Prints "kelvactl: MESSAGE" on stderr and returns kExitRefused.
 int Refuse(const char* format, ...);
+// The refusal of an empty or blank name, in the window's words.
+int RefuseNoName();
 // Prints the usage line of the command and returns kExitUsage.
 int UsageError(const Command& command, const char* format, ...);
 const Command* FindCommand(const char* name);

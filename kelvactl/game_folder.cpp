@@ -26,10 +26,11 @@ int ChooseModName(const char* given, const char* path, char* out) {
     if (verdict == kModNameEmpty || verdict == kModNameTooLong) {
       return Refuse("a mod name has 1 to %d characters", static_cast<int>(kModNameCapacity - 1));
     }
+    if (verdict == kModNameBlank) return RefuseNoName();
     CopyText(out, kModNameCapacity, given);
   } else {
     verdict = ModNameFromFile(path, out);
-    if (verdict == kModNameEmpty || verdict == kModNameTooLong) {
+    if (verdict == kModNameEmpty || verdict == kModNameTooLong || verdict == kModNameBlank) {
       return Refuse("no mod name can be made from '%s'; give one with --name", path);
     }
   }

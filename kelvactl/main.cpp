@@ -19,6 +19,8 @@ int Refuse(const char* format, ...) {
   return kExitRefused;
 }
 
+int RefuseNoName() { return Refuse("Please enter a name for the mod."); }
+
 int UsageError(const Command& command, const char* format, ...) {
   fputs("kelvactl: ", stderr);
   va_list args;

@@ -39,7 +39,7 @@ int RunScan(const Command& self, int argc, char** argv) {
   if (!LoadWithDataFolder()) return RefuseNoGameFolder();
   if (app.registry.NameInUse(modName)) return Refuse("a mod named '%s' already exists", modName);
   // "Scanning NAME.esp" must fit the 127 bytes of a title.
-  if (strlen(modName) > 127 - strlen("Scanning .esp")) {
+  if (!ScanFitsName(modName)) {
     return Refuse("the mod name is too long for a scan: at most %d characters",
                   static_cast<int>(127 - strlen("Scanning .esp")));
   }

@@ -140,8 +140,11 @@ int RunRename(const Command& self, int argc, char** argv) {
     return Refuse("the new name is longer than %d characters", static_cast<int>(kModNameCapacity - 1));
   }
   MarkUserName(app.nameBuffer);
-  // As in the window: a base game entry's name counts as in use.
-  if (CheckModName(app.nameBuffer) == kModNameReserved || !app.registry.RenameCurrent(app.nameBuffer)) {
+  // As in the window: a name must show in the list, and a base game
+  // entry's name counts as in use.
+  ModNameVerdict verdict = CheckModName(app.nameBuffer);
+  if (verdict == kModNameEmpty || verdict == kModNameBlank) return RefuseNoName();
+  if (verdict == kModNameReserved || !app.registry.RenameCurrent(app.nameBuffer)) {
     return Refuse("Name already in use.  Please use a unique mod name.");
   }
   return SaveOrRefuse();

@@ -10,6 +10,14 @@ namespace {
 
 const char* const kMasterNames[] = {"Morrowind", "Tribunal", "Bloodmoon"};
 
+// Spaces, tabs and the other ASCII white space.
+bool IsBlank(const char* name) {
+  for (const char* p = name; *p; ++p) {
+    if (*p != ' ' && (*p < '\t' || *p > '\r')) return false;
+  }
+  return true;
+}
+
 const char* FileNamePart(const char* path) {
   const char* part = path;
   for (const char* p = path; *p; ++p) {
@@ -55,6 +63,7 @@ bool IsListedMasterNameExact(const char* name) {
 ModNameVerdict CheckModName(const char* name) {
   if (name[0] == '\0') return kModNameEmpty;
   if (strlen(name) + 1 > kModNameCapacity) return kModNameTooLong;
+  if (IsBlank(name)) return kModNameBlank;
   if (IsTemporaryName(name)) return kModNameMarked;
   if (IsMasterName(name)) return kModNameReserved;
   return kModNameOk;

@@ -30,6 +30,7 @@ enum ModNameVerdict {
   kModNameOk,
   kModNameEmpty,     // nothing (for a file: nothing left of its name)
   kModNameTooLong,   // more than 127 characters
+  kModNameBlank,     // only blanks: a row the list would show empty
   kModNameMarked,    // begins with the temporary mark
   kModNameReserved,  // a base game entry's name, in any letter case
 };

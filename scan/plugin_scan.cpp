@@ -24,6 +24,14 @@ void VisitPluginDot(const unsigned char* bytes, size_t length, size_t dot, void*
   }
 }
 
+// The texts built from the name go whole into their 128-byte buffers or
+// the scan is refused.
+bool FormatScanTexts(const char* modName, char* recordedName, char* text) {
+  const char* plainName = ShownModName(modName);
+  return FormatWhole(recordedName, kTextSize, "%s.esp", plainName) &&
+         FormatWhole(text, kTextSize, "Scanning %s.esp", plainName);
+}
+
 }  // namespace
 
 void ScanPluginWorker(void* scanJob) {
@@ -36,15 +44,15 @@ void ScanPluginWorker(void* scanJob) {
   MarkDone(app.progress);
 }
 
-bool ScanPlugin(const char* pluginPath, const char* modName) {
-  const char* plainName = ShownModName(modName);
-  // The texts built from the name go whole into their 128-byte buffers or
-  // the scan is refused.
+bool ScanFitsName(const char* modName) {
   char text[kTextSize];
   char recordedName[kTextSize];
-  if (!FormatWhole(recordedName, kTextSize, "%s.esp", plainName) ||
-      !FormatWhole(text, kTextSize, "Scanning %s.esp", plainName)) {
-    return false;
-  }
+  return FormatScanTexts(modName, recordedName, text);
+}
+
+bool ScanPlugin(const char* pluginPath, const char* modName) {
+  char text[kTextSize];
+  char recordedName[kTextSize];
+  if (!FormatScanTexts(modName, recordedName, text)) return false;
   return RunScanJob(pluginPath, modName, recordedName, text, ScanPluginWorker);
 }

@@ -8,4 +8,8 @@
 // title. False, with nothing changed, when the plugin cannot be read, the
 // name is taken, or the texts built from the name would not fit.
 bool ScanPlugin(const char* pluginPath, const char* modName);
+// True when the texts a scan builds from the mod name fit (the recorded
+// "NAME.esp" and the title "Scanning NAME.esp"): ScanPlugin refuses any
+// other name.
+bool ScanFitsName(const char* modName);
 void ScanPluginWorker(void* scanJob);

@@ -20,6 +20,9 @@
 
 namespace {
 
+const char kNameTaken[] = "Name already in use.  Please use a unique mod name.";
+const char kFileNameTooLong[] = "The file name is too long for a mod name.";
+
 HINSTANCE Instance() { return static_cast<HINSTANCE>(app.instance); }
 
 INT_PTR ShowDialog(HWND window, int templateId, DLGPROC procedure) {
@@ -50,6 +53,36 @@ void ArchiveTo(HWND window, const char* path, const char* modName) {
   }
 }
 
+// Says why the name made from a chosen file cannot be a new mod's; true
+// when it can. A file that leaves nothing of a name (".zip") is passed
+// over without a word, as it always was.
+bool AcceptNewModName(HWND window, ModNameVerdict verdict, const char* name) {
+  switch (verdict) {
+    case kModNameOk:
+      if (!app.registry.NameInUse(name)) return true;
+      ShowMessage(window, kNameTaken, "Error");
+      return false;
+    case kModNameTooLong:
+      ShowMessage(window, kFileNameTooLong, "Error");
+      return false;
+    // A base game entry's name counts as in use even before the master
+    // scan has made the entry; the mark is the temporary entry's own.
+    case kModNameReserved:
+    case kModNameMarked:
+      ShowMessage(window, kNameTaken, "Error");
+      return false;
+    case kModNameEmpty:
+    case kModNameBlank:
+      return false;
+  }
+  return false;
+}
+
+// A scan also puts the name into texts of its own, which must fit.
+ModNameVerdict ForScan(ModNameVerdict verdict, const char* name) {
+  return verdict == kModNameOk && !ScanFitsName(name) ? kModNameTooLong : verdict;
+}
+
 void AddToListAndSave(HWND window, const char* name) {
   AddListedName(window, name);
   SaveSettings();
@@ -72,10 +105,16 @@ void DoRename(HWND window) {
   // may not, and the dialog then offers it cut to what fits.
   snprintf(app.nameBuffer, sizeof app.nameBuffer, "%s", name.c_str());
   if (ShowDialog(window, IDD_RENAME, RenameDialogProc) != 1) return;
-  // A base game entry's name counts as in use even before the master scan
-  // has made the entry.
-  if (CheckModName(app.nameBuffer) == kModNameReserved || !app.registry.RenameCurrent(app.nameBuffer)) {
-    ShowMessage(window, "Name already in use.  Please use a unique mod name.", "Error");
+  // An empty or blank name would be a row that shows nothing; a base game
+  // entry's name counts as in use even before the master scan has made the
+  // entry.
+  ModNameVerdict verdict = CheckModName(app.nameBuffer);
+  if (verdict == kModNameEmpty || verdict == kModNameBlank) {
+    ShowMessage(window, "Please enter a name for the mod.", "Error");
+    return;
+  }
+  if (verdict == kModNameReserved || !app.registry.RenameCurrent(app.nameBuffer)) {
+    ShowMessage(window, kNameTaken, "Error");
     return;
   }
   ReplaceListedName(window, index, app.nameBuffer);
@@ -86,7 +125,7 @@ void DoInstall(HWND window) {
   FileDialog& dialog = *app.zipDialog;
   if (!dialog.Run(Instance(), window, "Install Plugin...", kOpenFlags, 0)) return;
   char name[kModNameCapacity];
-  if (ModNameFromFile(dialog.FileNamePart(), name) != kModNameOk) return;
+  if (!AcceptNewModName(window, ModNameFromFile(dialog.FileNamePart(), name), name)) return;
   if (!InstallZip(dialog.CurrentPath(), name)) return;
   AddToListAndSave(window, name);
 }
@@ -95,7 +134,7 @@ void DoScanPlugin(HWND window) {
   FileDialog& dialog = *app.pluginDialog;
   if (!dialog.Run(Instance(), window, "Scan Plugin...", kOpenFlags, 0)) return;
   char name[kModNameCapacity];
-  if (ModNameFromFile(dialog.FileNamePart(), name) != kModNameOk) return;
+  if (!AcceptNewModName(window, ForScan(ModNameFromFile(dialog.FileNamePart(), name), name), name)) return;
   if (!ScanPlugin(dialog.CurrentPath(), name)) return;
   AddToListAndSave(window, name);
 }
@@ -128,7 +167,7 @@ void DoScanAndArchive(HWND window) {
   FileDialog& plugins = *app.pluginDialog;
   if (!plugins.Run(Instance(), window, "Scan Plugin...", kOpenFlags, 0)) return;
   char name[kModNameCapacity];
-  if (TemporaryNameFromFile(plugins.FileNamePart(), name) != kModNameOk) return;
+  if (!AcceptNewModName(window, ForScan(TemporaryNameFromFile(plugins.FileNamePart(), name), name), name)) return;
   if (!ScanPlugin(plugins.CurrentPath(), name)) return;
   ProposeArchiveName(ShownModName(name));
   FileDialog& zips = *app.zipDialog;

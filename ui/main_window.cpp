@@ -3,6 +3,7 @@
 #include "app/app_state.h"
 #include "app/text.h"
 #include "platform/name_list.h"
+#include "platform/prompts.h"
 #include "scan/master_scan.h"
 #include "settings/settings_file.h"
 #include "ui/commands.h"
@@ -19,6 +20,12 @@ bool DeriveDataFolderForWindow() {
   return EnsureTrailingBackslash(app.gameFolder, sizeof app.gameFolder) && DeriveDataFolder();
 }
 
+// Said before the program closes for want of a game folder.
+bool NoGameFolder(HWND window) {
+  ShowMessage(window, "Kelvane needs the Morrowind folder to work, and will now close.", "Kelvane");
+  return false;
+}
+
 // The start-up sequence. False when no game folder could be had; the
 // caller then destroys the window.
 bool StartUp(HWND window) {
@@ -30,8 +37,8 @@ bool StartUp(HWND window) {
   // folder relative to wherever the tool was started. So does one whose
   // Data Files folder would not fit.
   if (version <= 0x10000 || app.gameFolder[0] == '\0' || !DeriveDataFolderForWindow()) {
-    if (!LocateGameFromRegistry() && !AskForGameFolder(window)) return false;
-    if (!DeriveDataFolderForWindow()) return false;
+    if (!LocateGameFromRegistry() && !AskForGameFolder(window)) return NoGameFolder(window);
+    if (!DeriveDataFolderForWindow()) return NoGameFolder(window);
   }
   FileDialog& zipDialog = *app.zipDialog;
   zipDialog.SetInitialFolder(app.zipFolder);

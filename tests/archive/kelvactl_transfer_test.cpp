@@ -60,6 +60,10 @@ TEST(KelvactlTransfer, InstallKeepsOrReplacesAsTold) {
   // A lasting entry never carries the mark of Scan & Archive's short-lived one.
   EXPECT_EQ(k.Run({"install", changed, "--name", "|Temp"}).exitCode, 1);
   EXPECT_EQ(k.Run({"install", changed, "--name", "bloodmoon"}).exitCode, 1);
+  // Nor is a lasting entry a row that shows nothing.
+  ProgramRun blank = k.Run({"install", changed, "--name", "  "});
+  EXPECT_EQ(blank.exitCode, 1);
+  EXPECT_NE(blank.err.find("kelvactl: Please enter a name for the mod."), std::string::npos) << blank.err;
   EXPECT_EQ(k.Run({"info", "|Temp"}).exitCode, 1);
   EXPECT_EQ(k.Run({"list"}).out.find("Replaced\t8 Bytes\n") != std::string::npos, true);
 }

@@ -1,5 +1,5 @@
-// Installing from archives (new files, a taken name, Keep and Replace),
-// scanning a loose plugin, the Info dialog and the selection-bound
+// Installing from archives (new files, refused names, Keep and Replace),
+// scanning a loose plugin (and refused names), the Info dialog and the selection-bound
 // commands as the selection comes and goes.
 #include <windows.h>
 
@@ -8,6 +8,9 @@
 #include "ui/resource_ids.h"
 
 namespace {
+
+const char kTaken[] = "Name already in use.  Please use a unique mod name.";
+const char kFileNameTooLong[] = "The file name is too long for a mod name.";
 
 uint32_t ContentLength(const ZipContent& content, const std::vector<std::string>& entryNames) {
   uint32_t total = 0;
@@ -77,15 +80,31 @@ void InstallTreePack(const Session& session, const std::string& settings, const 
            mod->totalSize);
 }
 
-// "TREE PACK.zip" would make a mod named like the installed one: nothing
-// happens and nothing is said.
-void InstallUnderTakenName(const Session& session, const std::string& settings, const GameFixture& game) {
+// "TREE PACK.zip" would make a mod named like the installed one, and
+// "bloodmoon.zip" one named like a base game entry; a name of 128
+// characters does not fit. Each is said, and nothing else happens.
+void InstallUnderRefusedNames(const Session& session, const std::string& settings, const GameFixture& game) {
   std::string before = SettingsBytes(settings);
-  PressButton(session.main, IDC_INSTALL);
-  CHECK(ChooseInFileDialog(session, "Install Plugin...", game.zips + "again\\TREE PACK.zip"));
-  CHECK(WaitUntilSettled(session));
-  CheckMainWindow(session.main, {"Tree Pack"}, -1, "", "after installing under a taken name");
-  CHECK(before == SettingsBytes(settings));
+  const std::string tooLong = game.zips + std::string(128, 'n') + ".zip";
+  REQUIRE(WriteFileBytes(game.zips + "bloodmoon.zip", "never opened"));
+  REQUIRE(WriteFileBytes(tooLong, "never opened"));
+  const struct {
+    std::string path;
+    const char* text;
+    const char* shot;
+  } cases[] = {
+      {game.zips + "again\\TREE PACK.zip", kTaken, "install-taken"},
+      {game.zips + "bloodmoon.zip", kTaken, nullptr},
+      {tooLong, kFileNameTooLong, "install-name-too-long"},
+  };
+  for (const auto& c : cases) {
+    PressButton(session.main, IDC_INSTALL);
+    CHECK(ChooseInFileDialog(session, "Install Plugin...", c.path));
+    CHECK(AnswerMessageBox(session, "Error", c.text, IDOK, c.shot));
+    CHECK(WaitUntilSettled(session));
+    CheckMainWindow(session.main, {"Tree Pack"}, -1, "", "after installing under a refused name");
+    CHECK(before == SettingsBytes(settings));
+  }
 }
 
 // Two files differ from what is there: the first is kept, the second
@@ -172,6 +191,26 @@ void ScanLoosePlugin(const Session& session, const std::string& settings, const 
   CHECK_EQ(ScanSizeOf(game, KelLampsFiles()), mod->totalSize);
   REQUIRE(SelectByName(session.main, "Kel Lamps"));
   CHECK_EQ(SizeText(mod->totalSize), ItemText(session.main, IDC_SIZE_DISPLAY));
+
+  // Scanned again, its name is taken; a plugin whose name leaves no room
+  // in "Scanning NAME.esp" is refused too. Each is said, nothing changes.
+  std::string beforeBytes = SettingsBytes(settings);
+  const std::string tooLong = game.data + std::string(115, 'p') + ".esp";
+  REQUIRE(WriteFileBytes(tooLong, "never read"));
+  const struct {
+    std::string path;
+    const char* text;
+    const char* shot;
+  } cases[] = {{game.data + "Kel Lamps.esp", kTaken, "scan-taken"}, {tooLong, kFileNameTooLong, nullptr}};
+  for (const auto& c : cases) {
+    PostCommand(session.main, IDM_SCAN_PLUGIN);
+    CHECK(ChooseInFileDialog(session, "Scan Plugin...", c.path));
+    CHECK(AnswerMessageBox(session, "Error", c.text, IDOK, c.shot));
+    CHECK(WaitUntilSettled(session));
+    CheckMainWindow(session.main, {"Conflict", "Kel Lamps", "Tree Pack"}, 1, SizeText(mod->totalSize),
+                    "after scanning under a refused name");
+    CHECK(beforeBytes == SettingsBytes(settings));
+  }
 }
 
 }  // namespace
@@ -187,7 +226,7 @@ void InstallScenario() {
   REQUIRE(StartToMainWindow(settings, &session));
   CheckMainWindow(session.main, {}, -1, "", "at the start");
   InstallTreePack(session, settings, game);
-  InstallUnderTakenName(session, settings, game);
+  InstallUnderRefusedNames(session, settings, game);
   InstallWithConflicts(session, settings, game);
   InfoDialogs(session, settings);
   ScanLoosePlugin(session, settings, game);

@@ -1,5 +1,5 @@
-// Working on recorded mods: Rename (a taken name, a leading '|', the typing
-// limit, Cancel), Archive, Scan & Archive confirmed and cancelled, Remove
+// Working on recorded mods: Rename (a taken name, an empty or blank name, a
+// leading '|', the typing limit, Cancel), Archive, Scan & Archive confirmed and cancelled, Remove
 // with and without its question.
 #include <windows.h>
 
@@ -9,6 +9,7 @@
 namespace {
 
 const char kTaken[] = "Name already in use.  Please use a unique mod name.";
+const char kNoName[] = "Please enter a name for the mod.";
 const char kRemoveQuestion[] = "Are you sure you want to remove the selected plugin?";
 
 std::string SettingsBytes(const std::string& folder) {
@@ -59,6 +60,20 @@ void RenameRefusedAndMarked(const Session& session, const ModsFixture& f) {
   CheckMainWindow(session.main, {"Kel Lamps", "Tree Pack", "Zed"}, 0, SizeText(ScanSizeOf(f.game, KelLampsFiles())),
                   "after renaming to a base game entry's name");
   CHECK(before == SettingsBytes(f.settings));
+
+  // An empty or blank name would be a row that shows nothing.
+  for (const char* typed : {"", "   "}) {
+    rename = OpenRename(session);
+    REQUIRE(rename);
+    SetItemText(rename, IDC_RENAME_EDIT, typed);
+    PressButton(rename, IDOK);
+    CHECK(WaitUntilGone(rename));
+    CHECK(AnswerMessageBox(session, "Error", kNoName, IDOK, typed[0] ? "rename-blank" : "rename-empty"));
+    CHECK(WaitUntilSettled(session));
+    CheckMainWindow(session.main, {"Kel Lamps", "Tree Pack", "Zed"}, 0,
+                    SizeText(ScanSizeOf(f.game, KelLampsFiles())), "after renaming to an empty or blank name");
+    CHECK(before == SettingsBytes(f.settings));
+  }
 
   // Typing stops at 64 characters; Cancel keeps the old name.
   rename = OpenRename(session);

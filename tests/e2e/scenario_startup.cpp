@@ -114,13 +114,16 @@ void GameChosenByUser(const std::string& settings, const GameFixture& game) {
   ExpectExit(session, "Exit");
 }
 
-// No registry value and the user cancels: the program ends with 0 and
-// shows and writes nothing.
+const char kNeedsGameFolder[] = "Kelvane needs the Morrowind folder to work, and will now close.";
+
+// No registry value and the user cancels: the program says why it closes,
+// ends with 0 and writes nothing.
 void GameNotChosen(const std::string& settings) {
   SetGamePathInRegistry("");
   Session session;
   REQUIRE(StartKelva(settings, &session));
   CHECK(CancelFileDialog(session, "Locate Morrowind.exe..."));
+  CHECK(AnswerMessageBox(session, "Kelvane", kNeedsGameFolder, IDOK, "no-game-folder"));
   ExpectExit(session, "cancelling the game folder");
   CHECK(!FileThere(settings + "\\Kelva.cfg"));
 }
@@ -158,6 +161,7 @@ void EmptyGameFolderLooksAgain(const std::string& settings) {
   Session session;
   REQUIRE(StartKelva(settings, &session));
   CHECK(CancelFileDialog(session, "Locate Morrowind.exe..."));
+  CHECK(AnswerMessageBox(session, "Kelvane", kNeedsGameFolder, IDOK));
   ExpectExit(session, "cancelling the game folder");
   std::string after;
   ReadFileBytes(settings + "\\Kelva.cfg", &after);

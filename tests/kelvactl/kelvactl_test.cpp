@@ -13,6 +13,7 @@
 namespace {
 
 const char kTaken[] = "Name already in use.  Please use a unique mod name.";
+const char kNoName[] = "Please enter a name for the mod.";
 
 struct Kelvactl {
   ScratchFolder scratch;
@@ -181,6 +182,10 @@ TEST(Kelvactl, RenameRefusesTakenNamesAndAppliesTheBarRule) {
       {"Alpha", "|Tree Pack", 0, "!Tree Pack", nullptr},
       {"Alpha", "Tree|Pack", 0, "Tree|Pack", nullptr},
       {"Alpha", "||", 0, "!|", nullptr},
+      {"Alpha", "", 1, "Alpha", kNoName},
+      {"Alpha", "   ", 1, "Alpha", kNoName},
+      {"Alpha", " \t ", 1, "Alpha", kNoName},
+      {"Alpha", " A ", 0, " A ", nullptr},
       {"alpha", "Gamma", 1, "Alpha", nullptr},
   };
   for (const Row& row : rows) {

@@ -33,6 +33,7 @@ TEST(ModNames, NameFromAChosenFile) {
       {"C:\\Mods/x\\Bells.esp", true, kModNameOk, "|Bells"},
       {"C:\\Mods\\.zip", false, kModNameEmpty, ""},
       {"Mods.d\\", false, kModNameEmpty, ""},
+      {"   .zip", false, kModNameBlank, "   "},
       // 127 characters and the NUL fill the name buffer exactly.
       {std::string(127, 'n') + ".zip", false, kModNameOk, std::string(127, 'n')},
       {std::string(128, 'n') + ".zip", false, kModNameTooLong, ""},
@@ -71,6 +72,13 @@ TEST(ModNames, NamesAUserMayGive) {
       {"Tree Pack", kModNameOk},
       {"x", kModNameOk},
       {"", kModNameEmpty},
+      // Only blanks would make a row that shows nothing.
+      {" ", kModNameBlank},
+      {" \t  ", kModNameBlank},
+      {std::string(127, ' '), kModNameBlank},
+      {std::string(128, ' '), kModNameTooLong},
+      {" x ", kModNameOk},
+      {"_", kModNameOk},
       {std::string(127, 'n'), kModNameOk},
       {std::string(128, 'n'), kModNameTooLong},
       {"|Lamps", kModNameMarked},

@@ -135,6 +135,11 @@ TEST_F(PluginScan, RefusalsChangeNothing) {
     EXPECT_EQ(LoadPercent(app.progress), 42);  // no job was started
   }
   EXPECT_TRUE(log.titles.empty());
+  // What the window asks before it scans; the mark does not count.
+  EXPECT_FALSE(ScanFitsName((longest + "x").c_str()));
+  EXPECT_FALSE(ScanFitsName(("|" + longest + "x").c_str()));
+  EXPECT_TRUE(ScanFitsName(longest.c_str()));
+  EXPECT_TRUE(ScanFitsName(("|" + longest).c_str()));
   ASSERT_TRUE(ScanPlugin(game->At("Mod.esp").c_str(), ("|" + longest).c_str()));
   EXPECT_EQ(CurrentFiles(), (std::vector<std::string>{longest + ".esp", "Sound\\a.wav"}));
   EXPECT_EQ(log.titles.back(), "Scanning " + longest + ".esp");
