@@ -4,13 +4,10 @@
 #include <cstdint>
 
 #include "jobs/progress_state.h"
+#include "platform/window_handle.h"
 #include "registry/mod_names.h"
 #include "registry/mod_registry.h"
 #include "settings/settings_header.h"
-
-// Opaque window handle; an HWND on Windows, unused elsewhere.
-typedef void* WindowHandle;
-typedef void* InstanceHandle;
 
 struct FileDialog;
 

@@ -16,12 +16,11 @@
 #include "app/app_state.h"
 #include "jobs/background_job.h"
 #include "platform/files.h"
+#include "platform/paths.h"
 #include "registry/mod_names.h"
 #include "registry/mod_registry.h"
 
 namespace {
-
-const size_t kPathCapacity = 256;
 
 // What the last archive job achieved; one job runs at a time, and done's
 // release store publishes it to the thread that started the job.

@@ -14,13 +14,14 @@
 #include "app/app_state.h"
 #include "jobs/background_job.h"
 #include "platform/files.h"
+#include "platform/paths.h"
 #include "registry/mod_registry.h"
 
 namespace {
 
-// The entry name buffer: 255 bytes and the NUL. A longer name does not fit
-// whole, so such an entry is skipped in both passes.
-const uLong kNameCapacity = 256;
+// The entry name buffer holds a path's 255 bytes and the NUL. A longer name
+// does not fit whole, so such an entry is skipped in both passes.
+const uLong kNameCapacity = kPathCapacity;
 // Deflate cannot expand one compressed byte into more than 1032 bytes.
 const uint64_t kMostDeflateExpansion = 1032;
 const unsigned kReadStep = 1u << 30;

@@ -11,13 +11,12 @@
 #include <cstring>
 #include <string>
 
-#include "app/text.h"
+#include "platform/ascii_case.h"
 #include "platform/files.h"
 #include "platform/host_path_posix.h"
+#include "platform/paths.h"
 
 namespace {
-
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
 bool Exists(const std::string& path) {
   struct stat info;

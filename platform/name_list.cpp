@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "app/text.h"
+#include "platform/ascii_case.h"
 #include "platform/name_list.h"
 
 void InsertSortedName(std::vector<std::string>* names, const char* text) {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
+#include "platform/window_handle.h"
 
 struct NameList {
   // A list box with LBS_SORT; when null, `names` receives the strings.

@@ -3,7 +3,7 @@
 // test, the command-line tool) installs handlers that answer them instead.
 #pragma once
 
-#include "app/app_state.h"
+#include "platform/window_handle.h"
 
 struct PromptHandlers {
   // Keep/Replace for an existing file that differs: 0 keeps it, any other

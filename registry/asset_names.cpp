@@ -2,7 +2,8 @@
 // leading "Data Files" folder, and names that would escape the folder.
 #include <cstring>
 
-#include "app/text.h"
+#include "platform/ascii_case.h"
+#include "platform/paths.h"
 #include "registry/mod_registry.h"
 
 bool ModRegistry::IsAssetName(const char* name) {
@@ -20,8 +21,6 @@ int ModRegistry::DataFilesPrefixLength(const char* name) {
   if (strlen(name) > 10 && EqualsNoCaseN(name, "Data Files", 10)) return 11;
   return 0;
 }
-
-static bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
 bool LeadsOutsideDataFiles(const char* name) {
   if (IsSeparator(name[0])) return true;

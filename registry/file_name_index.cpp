@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/text.h"
+#include "platform/ascii_case.h"
 
 namespace {
 
@@ -21,12 +21,6 @@ struct Holders {
   Holder first{-1, 0};
   std::vector<Holder> more;
 };
-
-std::string Folded(const char* name) {
-  std::string key(name);
-  for (char& c : key) c = static_cast<char>(FoldAscii(static_cast<unsigned char>(c)));
-  return key;
-}
 
 Holder* Find(Holders& holders, int32_t entry) {
   if (holders.first.entry == entry) return &holders.first;
@@ -49,7 +43,7 @@ void DestroyFileNameIndex(FileNameIndex* index) { delete index; }
 void IndexReserve(FileNameIndex* index, size_t names) { index->names.reserve(names); }
 
 void IndexAddName(FileNameIndex* index, const char* name, int32_t entry) {
-  Holders& holders = index->names[Folded(name)];
+  Holders& holders = index->names[FoldedText(name)];
   if (Holder* holder = Find(holders, entry)) {
     ++holder->count;
   } else if (holders.first.count == 0) {
@@ -60,7 +54,7 @@ void IndexAddName(FileNameIndex* index, const char* name, int32_t entry) {
 }
 
 void IndexRemoveName(FileNameIndex* index, const char* name, int32_t entry) {
-  auto found = index->names.find(Folded(name));
+  auto found = index->names.find(FoldedText(name));
   if (found == index->names.end()) return;
   Holders& holders = found->second;
   Holder* holder = Find(holders, entry);
@@ -79,7 +73,7 @@ void IndexRemoveName(FileNameIndex* index, const char* name, int32_t entry) {
 }
 
 void IndexMoveName(FileNameIndex* index, const char* name, int32_t from, int32_t to) {
-  auto found = index->names.find(Folded(name));
+  auto found = index->names.find(FoldedText(name));
   if (found == index->names.end()) return;
   // A name listed twice by the moved entry is met twice; the first visit
   // has already moved it.
@@ -89,7 +83,7 @@ void IndexMoveName(FileNameIndex* index, const char* name, int32_t from, int32_t
 bool IndexAnyHolder(const FileNameIndex* index, const char* name, bool (*visit)(void* context, int32_t entry),
                     void* context) {
   if (!index) return false;
-  auto found = index->names.find(Folded(name));
+  auto found = index->names.find(FoldedText(name));
   if (found == index->names.end()) return false;
   const Holders& holders = found->second;
   if (holders.first.count > 0 && visit(context, holders.first.entry)) return true;

@@ -41,6 +41,8 @@ struct ModRegistry {
   bool NameInUse(const char* name, int32_t except = -1) const;
   bool RenameCurrent(const char* newName);
   bool ForgetCurrent();
+  // False, with nothing changed, when no mod is current or `dataFolder`
+  // leaves no room in a path buffer for a name after it.
   bool RemoveCurrent(const char* dataFolder);
   bool AddFileToCurrent(const char* fileName);
   // Extracted bytes of the current mod's last file go to their place under

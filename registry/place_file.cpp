@@ -7,12 +7,12 @@
 #include <cstring>
 
 #include "platform/files.h"
+#include "platform/paths.h"
 #include "registry/keep_replace_prompt.h"
 #include "registry/mod_registry.h"
 
 namespace {
 
-const size_t kPathCapacity = 256;
 const size_t kCompareChunk = 1 << 16;
 
 // True when the open file holds exactly `length` bytes equal to `content`.

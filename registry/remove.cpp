@@ -7,13 +7,10 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/paths.h"
 #include "registry/mod_registry.h"
 
 namespace {
-
-const size_t kPathCapacity = 256;
-
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
 // A component that names no folder of its own: empty, ".", or (as Windows
 // trims trailing dots and spaces from a path's last component) made only of
@@ -61,6 +58,9 @@ bool ModRegistry::RemoveCurrent(const char* dataFolder) {
   ModRecord* record = Current();
   if (!record) return false;
   size_t folderLength = strlen(dataFolder);
+  // Every path below is built on the folder: one that leaves no room in
+  // the buffer refuses the removal, with the entry kept.
+  if (folderLength >= kPathCapacity) return false;
 
   // Which files go, and for each folder the last of them that lies in it.
   // Deleting only removes files, so a folder not empty after its last

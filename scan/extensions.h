@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "app/text.h"
+#include "platform/ascii_case.h"
 
 // The three bytes after the '.', folded, in one value.
 inline uint32_t FoldedExtension(const unsigned char* dot) {

@@ -10,17 +10,11 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "app/text.h"
+#include "platform/ascii_case.h"
 #include "platform/host_path_posix.h"
 #include "scan/lookup_cache.h"
 
 namespace {
-
-std::string Folded(const std::string& name) {
-  std::string key(name);
-  for (char& c : key) c = static_cast<char>(FoldAscii(static_cast<unsigned char>(c)));
-  return key;
-}
 
 struct Listing {
   bool readable = false;
@@ -36,7 +30,7 @@ void ReadListing(const std::string& folder, Listing* listing) {
   while (struct dirent* entry = readdir(dir)) {
     std::string name = entry->d_name;
     listing->names.insert(name);
-    auto slot = listing->byFolded.emplace(Folded(name), name);
+    auto slot = listing->byFolded.emplace(FoldedText(name), name);
     if (!slot.second && strcmp(name.c_str(), slot.first->second.c_str()) < 0) slot.first->second = name;
   }
   closedir(dir);
@@ -62,7 +56,7 @@ struct FolderListings {
       *found = component;
       return true;
     }
-    auto match = listing.byFolded.find(Folded(component));
+    auto match = listing.byFolded.find(FoldedText(component));
     if (match == listing.byFolded.end()) return false;
     *found = match->second;
     return true;

@@ -11,6 +11,7 @@
 
 #include "app/app_state.h"
 #include "archive/data_files_fixture.h"
+#include "platform/paths.h"
 
 namespace {
 
@@ -89,6 +90,17 @@ TEST(RemoveCurrent, NeverReachesOutsideOrRemovesDataFilesItself) {
   EXPECT_FALSE(TestPathExists(game.Data("x.esp")));
   EXPECT_TRUE(TestPathExists(game.Data("")));
   EXPECT_EQ(app.registry.count, 0);
+}
+
+TEST(RemoveCurrent, RefusesAFolderThatLeavesNoRoomForAPath) {
+  DataFilesFixture game;
+  PutFiles(game, {"a.esp"});
+  AddModWithFiles("Mod", {"a.esp"});
+  std::string tooLong = game.dataFolder + std::string(kPathCapacity - game.dataFolder.size(), 'd');
+  EXPECT_FALSE(app.registry.RemoveCurrent(tooLong.c_str()));
+  EXPECT_EQ(app.registry.count, 1);
+  EXPECT_STREQ(app.registry.Current()->name, "Mod");
+  EXPECT_TRUE(TestPathExists(game.Data("a.esp")));
 }
 
 TEST(RemoveCurrent, DropsTheEntryLikeForget) {
