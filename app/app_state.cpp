@@ -8,11 +8,11 @@
 AppState app;
 
 bool DeriveDataFolder() {
-  char folder[256];
+  char folder[kPathCapacity];
   if (!CopyText(folder, sizeof folder, app.gameFolder) || !EnsureTrailingBackslash(folder, sizeof folder)) {
     return false;
   }
-  char data[256];
+  char data[kPathCapacity];
   int length = snprintf(data, sizeof data, "%sData Files\\", folder);
   if (length < 0 || length >= static_cast<int>(sizeof data)) return false;
   memcpy(app.dataFolder, data, static_cast<size_t>(length) + 1);

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "jobs/progress_state.h"
+#include "platform/paths.h"
 #include "platform/window_handle.h"
 #include "registry/mod_names.h"
 #include "registry/mod_registry.h"
@@ -13,11 +14,11 @@ struct FileDialog;
 
 struct AppState {
   InstanceHandle instance = nullptr;
-  char settingsFolder[256] = {};
+  char settingsFolder[kPathCapacity] = {};
   WindowHandle mainWindow = nullptr;
-  char gameFolder[256] = {};
-  char dataFolder[256] = {};
-  char zipFolder[256] = {};
+  char gameFolder[kPathCapacity] = {};
+  char dataFolder[kPathCapacity] = {};
+  char zipFolder[kPathCapacity] = {};
   char nameBuffer[kModNameCapacity] = {};
   SettingsHeader header = {};
   ModRegistry registry;

@@ -7,6 +7,12 @@
 #include <cstdint>
 #include <cstring>
 
+// The settings file's integers: 32 bits, little-endian, whatever the host.
+inline uint32_t LoadLittleEndian32(const unsigned char* b) {
+  return static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 | static_cast<uint32_t>(b[2]) << 16 |
+         static_cast<uint32_t>(b[3]) << 24;
+}
+
 struct ByteReader {
   const unsigned char* data;
   size_t length;
@@ -34,8 +40,7 @@ struct ByteReader {
   bool ReadInt32(int32_t* out) {
     unsigned char b[4];
     if (!ReadBytes(b, 4)) return false;
-    *out = static_cast<int32_t>(static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 |
-                                static_cast<uint32_t>(b[2]) << 16 | static_cast<uint32_t>(b[3]) << 24);
+    *out = static_cast<int32_t>(LoadLittleEndian32(b));
     return true;
   }
 

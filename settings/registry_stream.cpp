@@ -3,25 +3,13 @@
 // names, every integer 32-bit little-endian and every string a length and
 // its bytes.
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include "settings/byte_reader.h"
+#include "settings/byte_writer.h"
 #include "settings/settings_file.h"
 
 namespace {
-
-void PutInt32(std::string* out, uint32_t value) {
-  char b[4] = {static_cast<char>(value), static_cast<char>(value >> 8), static_cast<char>(value >> 16),
-               static_cast<char>(value >> 24)};
-  out->append(b, 4);
-}
-
-void PutString(std::string* out, const char* text) {
-  size_t length = strlen(text);
-  PutInt32(out, static_cast<uint32_t>(length));
-  out->append(text, length);
-}
 
 // A stored string: its length, then exactly that many bytes, ended here
 // with a NUL. Null when the bytes are not there or no memory is left.
@@ -56,12 +44,6 @@ void SaveRegistry(const ModRegistry& registry, std::string* out) {
     out->append(32, '\0');
     for (int32_t f = 0; f < record.fileCount; ++f) PutString(out, record.files[f]);
   }
-}
-
-bool SaveRegistry(const ModRegistry& registry, FILE* stream) {
-  std::string bytes;
-  SaveRegistry(registry, &bytes);
-  return fwrite(bytes.data(), 1, bytes.size(), stream) == bytes.size();
 }
 
 bool LoadRegistry(ModRegistry& registry, const unsigned char* bytes, size_t length) {
@@ -107,12 +89,4 @@ bool LoadRegistry(ModRegistry& registry, const unsigned char* bytes, size_t leng
     }
   }
   return true;
-}
-
-bool LoadRegistry(ModRegistry& registry, FILE* stream) {
-  std::string rest;
-  char chunk[65536];
-  size_t got;
-  while ((got = fread(chunk, 1, sizeof chunk, stream)) > 0) rest.append(chunk, got);
-  return LoadRegistry(registry, reinterpret_cast<const unsigned char*>(rest.data()), rest.size());
 }

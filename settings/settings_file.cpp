@@ -6,8 +6,10 @@
 
 #include "app/app_state.h"
 #include "platform/files.h"
+#include "platform/paths.h"
 #include "registry/mod_names.h"
 #include "settings/byte_reader.h"
+#include "settings/byte_writer.h"
 
 namespace {
 
@@ -18,37 +20,24 @@ const char kTemporaryName[] = "Kelva.new";
 bool PathInSettingsFolder(const char* name, char* out, size_t capacity) {
   size_t folder = strlen(app.settingsFolder);
   size_t length = folder + strlen(name);
-  if (length + 1 > capacity || length > 255) return false;
+  if (length + 1 > capacity || length >= kPathCapacity) return false;
   memcpy(out, app.settingsFolder, folder);
   strcpy(out + folder, name);
   return true;
 }
 
-// A stored folder: at most 255 bytes fit the 256-byte field. A longer one
-// is passed over whole and leaves the field empty.
+// A stored folder: at most kPathCapacity - 1 bytes fit the field. A longer
+// one is passed over whole and leaves the field empty.
 bool ReadFolder(ByteReader& reader, char* field) {
   size_t length;
   if (!reader.ReadLength(&length)) return false;
-  if (length > 255) {
+  if (length >= kPathCapacity) {
     field[0] = '\0';
     return reader.Skip(length);
   }
   reader.ReadBytes(field, length);
   field[length] = '\0';
   return true;
-}
-
-void PutFolder(std::string* out, const char* folder) {
-  uint32_t length = static_cast<uint32_t>(strlen(folder));
-  char b[4] = {static_cast<char>(length), static_cast<char>(length >> 8), static_cast<char>(length >> 16),
-               static_cast<char>(length >> 24)};
-  out->append(b, 4);
-  out->append(folder, length);
-}
-
-uint32_t LittleEndian(const unsigned char* b) {
-  return static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 | static_cast<uint32_t>(b[2]) << 16 |
-         static_cast<uint32_t>(b[3]) << 24;
 }
 
 }  // namespace
@@ -62,7 +51,7 @@ uint32_t ParseSettings(const unsigned char* bytes, size_t length, NameList* list
     return 0;
   }
   memcpy(&app.header, bytes, sizeof(SettingsHeader));
-  uint32_t version = LittleEndian(bytes + 4);
+  uint32_t version = LoadLittleEndian32(bytes + 4);
   ByteReader reader(bytes + sizeof(SettingsHeader), length - sizeof(SettingsHeader));
   bool intact = true;
   if (version == 0x10000) {
@@ -82,7 +71,7 @@ uint32_t ParseSettings(const unsigned char* bytes, size_t length, NameList* list
 }
 
 uint32_t LoadSettings(NameList* list) {
-  char path[256];
+  char path[kPathCapacity];
   unsigned char* bytes = nullptr;
   size_t length = 0;
   if (!SettingsFilePath(path, sizeof path) || !ReadWholeFile(path, &bytes, &length)) {
@@ -98,13 +87,13 @@ uint32_t LoadSettings(NameList* list) {
 void SerializeSettings(std::string* out) {
   out->clear();
   out->append(reinterpret_cast<const char*>(&app.header), sizeof(SettingsHeader));
-  PutFolder(out, app.gameFolder);
-  PutFolder(out, app.zipFolder);
+  PutString(out, app.gameFolder);
+  PutString(out, app.zipFolder);
   SaveRegistry(app.registry, out);
 }
 
 bool SaveSettings() {
-  char path[256], temporary[256];
+  char path[kPathCapacity], temporary[kPathCapacity];
   if (!SettingsFilePath(path, sizeof path) || !PathInSettingsFolder(kTemporaryName, temporary, sizeof temporary)) {
     return false;
   }

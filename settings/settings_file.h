@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
 #include "platform/name_list.h"
@@ -29,14 +28,12 @@ bool SettingsFilePath(char* out, size_t capacity);
 
 // The serialised registry: the entry count and the entry records.
 void SaveRegistry(const ModRegistry& registry, std::string* out);
-bool SaveRegistry(const ModRegistry& registry, FILE* stream);
 
 // Replaces the registry's content with the records in bytes[0, length).
 // Reads nothing beyond `length`; stops at the first record that is not
 // there whole, keeping the ones before it. Returns true when the data held
 // every record it announced.
 bool LoadRegistry(ModRegistry& registry, const unsigned char* bytes, size_t length);
-bool LoadRegistry(ModRegistry& registry, FILE* stream);
 
 // Builds the file's bytes from the current state (the save without the
 // writing). Exposed for tests and benchmarks.
