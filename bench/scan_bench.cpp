@@ -20,13 +20,15 @@
 #include <vector>
 
 #include "app/app_state.h"
-#include "bench/work_folder.h"
 #include "app/text.h"
-#include "jobs/background_job.h"
+#include "bench/work_folder.h"
 #include "platform/files.h"
+#include "platform/threads.h"
+#include "scan/asset_lookup.h"
 #include "scan/master_scan.h"
 #include "scan/plugin_scan.h"
-#include "scan/references.h"
+#include "scan/reference_name.h"
+#include "scan/scan_job.h"
 #include "scan/scan_pass.h"
 
 namespace {
@@ -214,7 +216,7 @@ bool PerBytePluginScan(const char* path, const char* modName) {
   app.registry.AddFileToCurrent(recorded);
   app.registry.Current()->totalSize += static_cast<uint32_t>(length + 1);
   int32_t size = static_cast<int32_t>(length) + 1;
-  char name[kNameBufferSize];
+  char name[kPathCapacity];
   for (int32_t p = 0; p < size - 4; ++p) {
     SetPercent(app.progress, ScanPercent(p, size));
     if (!PerByteExtension(bytes + p)) continue;

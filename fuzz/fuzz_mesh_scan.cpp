@@ -13,8 +13,9 @@
 
 #include "app/app_state.h"
 #include "app/text.h"
+#include "scan/asset_lookup.h"
 #include "scan/lookup_cache.h"
-#include "scan/references.h"
+#include "scan/size_probe.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "jobs/background_job.h"
-#include "scan/references.h"
+#include "scan/reference_name.h"
+#include "scan/scan_job.h"
 #include "scan/scan_pass.h"
 
 namespace {
@@ -22,7 +22,7 @@ const char kLetters[] = "ntbdwm";
 
 // A '\1' stands for a skipped match.
 void Collect(const unsigned char* bytes, size_t length, size_t dot, void* context) {
-  char name[kNameBufferSize];
+  char name[kPathCapacity];
   bool found = ExtractReferenceName(bytes, length, dot, name);
   if (found && strlen(name) > 255) __builtin_trap();
   static_cast<std::vector<std::string>*>(context)->push_back(found ? name : "\1");

@@ -1,3 +1,5 @@
+// The lookup cache of one scan: sizes probed and meshes scanned, keyed by
+// path, and the platform's folder listings.
 #include "scan/lookup_cache.h"
 
 #include <cstdint>
@@ -7,7 +9,7 @@
 #include <unordered_set>
 
 #include "platform/files.h"
-#include "scan/references.h"
+#include "scan/size_probe.h"
 
 namespace {
 
@@ -35,16 +37,6 @@ void CloseLookupCache() {
   DestroyFolderListings(active->folders);
   delete active;
   active = nullptr;
-}
-
-int32_t ProbeStreamSize(FILE* stream) {
-  uint64_t length;
-  bool told = StreamLength(stream, &length);
-  fclose(stream);
-  // A length that cannot be told gives 0, as does one whose plus one would
-  // not fit the signed 32-bit size.
-  if (!told || length >= INT32_MAX) return 0;
-  return static_cast<int32_t>(length) + 1;
 }
 
 int32_t ProbeCached(const char* path) {

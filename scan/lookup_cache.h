@@ -23,10 +23,6 @@ bool ReadCached(const char* path, unsigned char** bytes, size_t* length);
 // accepted or refused the first time, and the registry answers the same.
 bool FirstScanOfMesh(const char* path);
 
-// The length-plus-one of an open stream, which is closed; 0 when the length
-// cannot be taken or does not fit.
-int32_t ProbeStreamSize(FILE* stream);
-
 // The platform half: how a path is opened while a cache is open. On POSIX
 // each folder is read once and the case-blind match taken from that
 // listing, as HostPath would find it; on Windows the path goes to the

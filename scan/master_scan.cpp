@@ -7,12 +7,16 @@
 
 #include "app/app_state.h"
 #include "app/text.h"
-#include "jobs/background_job.h"
+#include "platform/paths.h"
 #include "platform/prompts.h"
 #include "scan/extensions.h"
+#include "scan/format_whole.h"
 #include "scan/offered_names.h"
-#include "scan/references.h"
+#include "scan/reference_name.h"
+#include "scan/run_scan_job.h"
+#include "scan/scan_job.h"
 #include "scan/scan_pass.h"
+#include "scan/size_probe.h"
 #include "settings/settings_file.h"
 
 namespace {
@@ -27,8 +31,8 @@ const char kSoundFolder[] = "Sound\\";
 const size_t kSoundFolderLength = sizeof kSoundFolder - 1;
 
 struct MasterWorkspace {
-  char name[kNameBufferSize];
-  char soundName[kNameBufferSize];
+  char name[kPathCapacity];
+  char soundName[kPathCapacity];
   // Every "Sound\" name already offered in this scan, as spelt. The registry
   // changes only through this worker meanwhile, so it would refuse such a
   // name again (accepted: now listed; refused: for the same reason); the
@@ -43,7 +47,7 @@ void VisitMasterDot(const unsigned char* bytes, size_t length, size_t dot, void*
   if (!IsSoundGroup(work->name)) return;
   // A name too long to stand after "Sound\" is skipped rather than cut.
   size_t nameLength = strlen(work->name);
-  if (kSoundFolderLength + nameLength >= kNameBufferSize) return;
+  if (kSoundFolderLength + nameLength >= kPathCapacity) return;
   memcpy(work->soundName, kSoundFolder, kSoundFolderLength);
   memcpy(work->soundName + kSoundFolderLength, work->name, nameLength + 1);
   if (!FirstOffer(&work->offered, work->soundName, kSoundFolderLength + nameLength)) return;
@@ -53,16 +57,16 @@ void VisitMasterDot(const unsigned char* bytes, size_t length, size_t dot, void*
 // The master's path from its format and dataFolder; false when it would
 // not fit, which then counts as a master that cannot be opened.
 bool MasterPath(char* path, const char* format) {
-  return FormatWhole(path, kNameBufferSize, format, app.dataFolder);
+  return FormatWhole(path, kPathCapacity, format, app.dataFolder);
 }
 
 bool MasterExists(const char* format) {
-  char path[kNameBufferSize];
+  char path[kPathCapacity];
   return MasterPath(path, format) && ProbeFileSize(path) > 0;
 }
 
 void ScanMasterAt(const char* format, const char* entryName) {
-  char path[kNameBufferSize];
+  char path[kPathCapacity];
   if (MasterPath(path, format)) ScanMaster(path, entryName);
 }
 

@@ -3,11 +3,15 @@
 #include "scan/plugin_scan.h"
 
 #include "app/app_state.h"
-#include "jobs/background_job.h"
+#include "platform/paths.h"
 #include "registry/mod_names.h"
+#include "scan/asset_lookup.h"
 #include "scan/extensions.h"
+#include "scan/format_whole.h"
 #include "scan/lookup_cache.h"
-#include "scan/references.h"
+#include "scan/reference_name.h"
+#include "scan/run_scan_job.h"
+#include "scan/scan_job.h"
 #include "scan/scan_pass.h"
 
 namespace {
@@ -35,7 +39,7 @@ bool FormatScanTexts(const char* modName, char* recordedName, char* text) {
 }  // namespace
 
 void ScanPluginWorker(void* scanJob) {
-  char name[kNameBufferSize];
+  char name[kPathCapacity];
   OpenLookupCache();
   ScanPositions(static_cast<ScanJob*>(scanJob), "ntbdwm", VisitPluginDot, name);
   CloseLookupCache();

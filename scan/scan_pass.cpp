@@ -11,15 +11,13 @@
 #include "app/app_state.h"
 #include "platform/files.h"
 #include "scan/dot_finder.h"
-#include "scan/references.h"
 
 namespace {
 
 // The bytes kept in front of the next position when the buffer slides on:
-// the 256 bytes a name's extraction may look at before its '.', and the
-// three after a position whose four bytes were not all in the window yet.
+// the bytes a name's extraction may look at before its '.', and the three
+// after a position whose four bytes were not all in the window yet.
 const size_t kKeep = kScanBufferKeep;
-static_assert(kScanBufferKeep >= kNameBufferSize + 3, "a name's bytes before its '.' and the three after");
 const size_t kReadSize = 128 * 1024;
 const size_t kPercentStep = 64 * 1024;
 
@@ -34,26 +32,6 @@ void VisitWindow(const unsigned char* bytes, size_t length, size_t from, size_t 
 }
 
 }  // namespace
-
-bool FormatWhole(char* text, size_t capacity, const char* format, const char* value) {
-  int written = snprintf(text, capacity, format, value);
-  return written > 0 && static_cast<size_t>(written) < capacity;
-}
-
-bool RunScanJob(const char* path, const char* entryName, const char* recordedName, const char* title,
-                ThreadEntry worker) {
-  ScanJob job;
-  if (!OpenScanFile(path, &job)) return false;
-  if (!app.registry.AddMod(entryName)) {
-    CloseScanFile(&job);
-    return false;
-  }
-  app.registry.AddFileToCurrent(recordedName);
-  app.registry.Current()->totalSize += static_cast<uint32_t>(job.size);
-  RunBackgroundJob(worker, &job, title);
-  CloseScanFile(&job);
-  return true;
-}
 
 int32_t ScanPercent(int64_t position, int32_t size) {
   return static_cast<int32_t>(static_cast<double>(position) / static_cast<double>(size - 4) * 100.0);

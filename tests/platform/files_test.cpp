@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "scan/references.h"
+#include "scan/size_probe.h"
 #include "support/scratch_folder.h"
 
 namespace {

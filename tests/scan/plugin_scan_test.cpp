@@ -7,10 +7,9 @@
 #include <vector>
 
 #include "app/app_state.h"
-#include "jobs/background_job.h"
 #include "platform/prompts.h"
 #include "scan/game_files.h"
-#include "scan/references.h"
+#include "scan/scan_job.h"
 #include "scan/scan_pass.h"
 
 namespace {

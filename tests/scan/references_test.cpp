@@ -1,4 +1,4 @@
-#include "scan/references.h"
+#include "scan/asset_lookup.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +8,8 @@
 
 #include "app/app_state.h"
 #include "scan/game_files.h"
+#include "scan/reference_name.h"
+#include "scan/size_probe.h"
 #include "support/scratch_folder.h"
 
 namespace {
@@ -46,7 +48,7 @@ TEST(ExtractReferenceName, CutsTheNameThatEndsAtTheExtension) {
     SCOPED_TRACE(c.bytes);
     size_t dot = c.bytes.rfind(c.extension);
     ASSERT_NE(dot, std::string::npos);
-    char name[kNameBufferSize];
+    char name[kPathCapacity];
     memset(name, 'Z', sizeof name);
     bool found = ExtractReferenceName(reinterpret_cast<const unsigned char*>(c.bytes.data()), c.bytes.size(), dot, name);
     if (c.expected) {
@@ -59,7 +61,7 @@ TEST(ExtractReferenceName, CutsTheNameThatEndsAtTheExtension) {
   }
   // The longest name that fits: 251 bytes of stem and the extension.
   std::string fits = "\x01" + longStem + ".wav";
-  char name[kNameBufferSize];
+  char name[kPathCapacity];
   ASSERT_TRUE(ExtractReferenceName(reinterpret_cast<const unsigned char*>(fits.data()), fits.size(), fits.size() - 4, name));
   EXPECT_EQ(name, longStem + ".wav");
 }
@@ -75,7 +77,7 @@ class ScanLookup : public ::testing::Test {
     ResetAppState();
   }
   int32_t Find(int32_t (*lookup)(char*), const char* reference, std::string* rewritten) {
-    char name[kNameBufferSize];
+    char name[kPathCapacity];
     strcpy(name, reference);
     int32_t size = lookup(name);
     *rewritten = name;

@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "app/app_state.h"
-#include "scan/references.h"
+#include "scan/reference_name.h"
 #include "support/scratch_folder.h"
 
 namespace {
 
 void CollectName(const unsigned char* bytes, size_t length, size_t dot, void* context) {
-  char name[kNameBufferSize];
+  char name[kPathCapacity];
   bool found = ExtractReferenceName(bytes, length, dot, name);
   static_cast<std::vector<std::string>*>(context)->push_back(found ? name : "(skipped)");
 }

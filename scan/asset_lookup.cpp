@@ -1,49 +1,24 @@
-// Reference extraction and the lookups of the plugin and mesh scans.
-#include "scan/references.h"
+// The lookups of the plugin and mesh scans, and the mesh sub-scan.
+#include "scan/asset_lookup.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "app/app_state.h"
-#include "app/text.h"
-#include "platform/files.h"
+#include "platform/ascii_case.h"
+#include "platform/paths.h"
 #include "scan/extensions.h"
 #include "scan/lookup_cache.h"
-
-bool ExtractReferenceName(const unsigned char* bytes, size_t length, size_t dot, char* name) {
-  name[0] = '\0';
-  if (dot >= length) return false;
-  // A stem longer than this cannot fit with its extension, so the walk
-  // back never needs to go further; it also keeps long runs of name bytes
-  // from being walked again at every '.' inside them.
-  const size_t kMaxStem = kNameBufferSize - 1;
-  size_t limit = dot > kMaxStem ? dot - kMaxStem : 0;
-  size_t start = dot;
-  while (start > limit && IsNameByte(bytes[start - 1])) --start;
-  if (start == limit && limit > 0 && IsNameByte(bytes[start - 1])) return false;
-  size_t tail = 0;
-  while (tail < 4 && dot + tail < length && bytes[dot + tail] != 0) ++tail;
-  size_t stem = dot - start;
-  if (stem + tail > kNameBufferSize - 1) return false;
-  memcpy(name, bytes + start, stem + tail);
-  name[stem + tail] = '\0';
-  return true;
-}
-
-int32_t ProbeFileSize(const char* path) {
-  FILE* stream = OpenFileStream(path, "rb");
-  if (!stream) return 0;
-  return ProbeStreamSize(stream);
-}
+#include "scan/reference_name.h"
 
 namespace {
 
 // "%s<folder>\%s" with dataFolder and the name; false when it would not
-// fit in 255 bytes.
+// fit the path buffer.
 bool ComposeLookupPath(char* path, const char* folder, const char* name) {
-  int written = snprintf(path, kNameBufferSize, "%s%s\\%s", app.dataFolder, folder, name);
-  return written > 0 && static_cast<size_t>(written) < kNameBufferSize;
+  int written = snprintf(path, kPathCapacity, "%s%s\\%s", app.dataFolder, folder, name);
+  return written > 0 && static_cast<size_t>(written) < kPathCapacity;
 }
 
 // The found path minus its leading dataFolder goes back into the name. It
@@ -63,7 +38,7 @@ unsigned char LastByteFolded(const char* name) {
 int32_t FindTexture(char* name) {
   unsigned char last = LastByteFolded(name);
   if (last != 'a' && last != 'p' && last != 's') return 0;
-  char path[kNameBufferSize];
+  char path[kPathCapacity];
   if (strlen(name) < 3 || !ComposeLookupPath(path, "Textures", name)) return 0;
   char* extension = path + strlen(path) - 3;
   static const char* const kFormats[] = {"dds", "bmp", "tga"};
@@ -100,7 +75,7 @@ int32_t FindAsset(char* name) {
       return 0;
   }
   bool isMesh = folders == kMesh;
-  char path[kNameBufferSize];
+  char path[kPathCapacity];
   for (; *folders; ++folders) {
     if (!ComposeLookupPath(path, *folders, name)) continue;
     int32_t size = ProbeCached(path);
@@ -125,7 +100,7 @@ void ScanMesh(const char* path) {
 
 void ScanMeshBytes(const unsigned char* bytes, size_t length) {
   if (length < 4) return;
-  char name[kNameBufferSize];
+  char name[kPathCapacity];
   const unsigned char* end = bytes + length - 3;  // one past the last position with four bytes
   for (const unsigned char* p = bytes; p < end; ++p) {
     p = static_cast<const unsigned char*>(memchr(p, '.', static_cast<size_t>(end - p)));

@@ -1,0 +1,12 @@
+// The start of a plugin or master scan, on the user-interface thread.
+#pragma once
+
+#include "platform/threads.h"
+
+// The file opened for its pass, the entry `entryName` added and made
+// current, `recordedName` offered to it and the file's size counted whether
+// or not that was accepted, then the job run under `title`. False, with
+// nothing changed, when the file cannot be opened or the entry name is
+// taken.
+bool RunScanJob(const char* path, const char* entryName, const char* recordedName, const char* title,
+                ThreadEntry worker);

@@ -1,0 +1,18 @@
+// The argument of the two scan workers: the file and its length plus one
+// (the value the scan also adds to the entry's totalSize). The bytes are
+// either all in memory or read by the worker from the open stream, piece by
+// piece through `buffer`; the starting operation owns all of it until the
+// job has ended.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+struct ScanJob {
+  const unsigned char* bytes;  // the whole file, or null when read from `stream`
+  int32_t size;
+  FILE* stream = nullptr;
+  unsigned char* buffer = nullptr;
+  size_t bufferSize = 0;
+};
