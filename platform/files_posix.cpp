@@ -14,7 +14,6 @@
 #include "platform/ascii_case.h"
 #include "platform/files.h"
 #include "platform/host_path_posix.h"
-#include "platform/paths.h"
 
 namespace {
 
@@ -44,51 +43,7 @@ bool FindComponent(void*, const std::string& folder, const std::string& componen
 
 }  // namespace
 
-std::string JoinHostPath(const std::string& folder, const std::string& name) {
-  if (folder.empty()) return name;
-  if (folder.back() == '/') return folder + name;
-  return folder + "/" + name;
-}
-
-std::string ResolveHostPath(const char* path, FindComponentFunction find, void* context) {
-  std::string resolved;
-  const char* p = path;
-  if (IsSeparator(*p)) resolved = "/";
-  while (IsSeparator(*p)) ++p;
-  // Below a component that does not exist nothing can exist either, so
-  // the rest is kept as given.
-  bool matching = true;
-  bool trailingSeparator = false;
-  while (*p) {
-    const char* end = p;
-    while (*end && !IsSeparator(*end)) ++end;
-    std::string component(p, end);
-    std::string name = component;
-    if (matching && component != "." && component != "..") {
-      std::string found;
-      if (find(context, resolved, component, &found)) {
-        name = found;
-      } else {
-        matching = false;
-      }
-    }
-    resolved = JoinHostPath(resolved, name);
-    p = end;
-    trailingSeparator = IsSeparator(*p);
-    while (IsSeparator(*p)) ++p;
-  }
-  if (trailingSeparator) resolved += '/';
-  return resolved;
-}
-
 std::string HostPath(const char* path) { return ResolveHostPath(path, FindComponent, nullptr); }
-
-FILE* OpenResolvedFile(const std::string& host, const char* mode) {
-  if (host.empty() || host.back() == '/') return nullptr;
-  struct stat info;
-  if (stat(host.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return nullptr;
-  return fopen(host.c_str(), mode);
-}
 
 FILE* OpenFileStream(const char* path, const char* mode) { return OpenResolvedFile(HostPath(path), mode); }
 
