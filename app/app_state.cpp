@@ -1,3 +1,4 @@
+// The one AppState and the Data Files folder derived from the game folder.
 #include "app/app_state.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// The byte-string helpers every subsystem shares.
 #include "app/text.h"
 
 #include <cstdio>

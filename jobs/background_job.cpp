@@ -1,3 +1,4 @@
+// Starting a background job and waiting until its worker reports done.
 #include "jobs/background_job.h"
 
 #include "app/app_state.h"

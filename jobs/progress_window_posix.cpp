@@ -1,3 +1,4 @@
+// Without a window, a job is waited for by sampling its progress.
 #include "jobs/background_job.h"
 #include "jobs/progress_sampling.h"
 

@@ -1,3 +1,4 @@
+// The in-memory sorted list of names, the same on both platforms.
 #include <algorithm>
 
 #include "platform/ascii_case.h"

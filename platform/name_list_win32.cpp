@@ -1,3 +1,4 @@
+// The name list on Windows: the main window's sorted list box when given.
 #include <windows.h>
 
 #include "platform/name_list.h"

@@ -1,3 +1,4 @@
+// The prompt handlers installed by whoever drives the core without a window.
 #include "platform/prompts.h"
 
 namespace {

@@ -1,3 +1,4 @@
+// Questions and messages without a window: the installed handlers, else No and nothing shown.
 #include "platform/prompts.h"
 
 bool AskYesNo(WindowHandle, const char* text, const char* caption) {

@@ -1,3 +1,4 @@
+// Questions and messages on Windows: the installed handlers, else message boxes.
 #include <windows.h>
 
 #include "platform/prompts.h"

@@ -1,3 +1,4 @@
+// The worker thread and sleeping, on POSIX threads.
 #include <pthread.h>
 #include <time.h>
 

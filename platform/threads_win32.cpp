@@ -1,3 +1,4 @@
+// The worker thread and sleeping, on the Windows runtime's threads.
 #include <windows.h>
 #include <process.h>
 

@@ -1,3 +1,4 @@
+// The open-addressing hash set of the names one scan has offered.
 #include "scan/offered_names.h"
 
 #include <cstring>

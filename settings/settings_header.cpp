@@ -1,3 +1,4 @@
+// The settings header a new file starts with.
 #include <cstring>
 
 #include "settings/settings_header.h"
