@@ -1,4 +1,4 @@
-// The one pass of a scan over its file, through a buffer that slides on.
+// The one pass of a plugin or master scan over its file.
 // The pass looks only at the positions that hold a '.' followed by a letter
 // that begins a wanted extension, and reads the file through one small
 // buffer, so the cost stays close to that of reading the file.
