@@ -30,6 +30,13 @@ struct ByteReader {
     return true;
   }
 
+  // `count` bytes into `out`, which has room for them and the NUL put after.
+  bool ReadText(char* out, size_t count) {
+    if (!ReadBytes(out, count)) return false;
+    out[count] = '\0';
+    return true;
+  }
+
   bool Skip(size_t count) {
     if (!ok || count > Remaining()) return ok = false;
     position += count;

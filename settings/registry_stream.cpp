@@ -18,8 +18,7 @@ char* TakeString(ByteReader& reader) {
   if (!reader.ReadLength(&length)) return nullptr;
   char* text = static_cast<char*>(malloc(length + 1));
   if (!text) return nullptr;
-  reader.ReadBytes(text, length);
-  text[length] = '\0';
+  reader.ReadText(text, length);
   return text;
 }
 

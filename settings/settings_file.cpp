@@ -35,9 +35,7 @@ bool ReadFolder(ByteReader& reader, char* field) {
     field[0] = '\0';
     return reader.Skip(length);
   }
-  reader.ReadBytes(field, length);
-  field[length] = '\0';
-  return true;
+  return reader.ReadText(field, length);
 }
 
 }  // namespace
