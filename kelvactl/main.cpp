@@ -7,6 +7,7 @@
 #include "app/text.h"
 #include "kelvactl/commands.h"
 #include "platform/files.h"
+#include "platform/paths.h"
 #include "settings/settings_file.h"
 
 int Refuse(const char* format, ...) {
@@ -101,7 +102,7 @@ int main(int argc, char** argv) {
     return Refuse("the current folder cannot be read");
   }
   EnsureTrailingBackslash(app.settingsFolder, sizeof app.settingsFolder);
-  char path[256];
+  char path[kPathCapacity];
   if (!SettingsFilePath(path, sizeof path)) return Refuse("the settings folder's path is too long");
 
   return command->run(*command, argc - i, argv + i);

@@ -10,6 +10,7 @@
 #include "kelvactl/commands.h"
 #include "platform/files.h"
 #include "platform/name_list.h"
+#include "platform/paths.h"
 #include "registry/mod_names.h"
 #include "settings/settings_file.h"
 
@@ -153,7 +154,7 @@ int RunRename(const Command& self, int argc, char** argv) {
 namespace {
 
 bool SetFolder(char* field, const char* value) {
-  char folder[256];
+  char folder[kPathCapacity];
   if (value[0] == '\0' || !CopyText(folder, sizeof folder, value)) return false;
   if (!EnsureTrailingBackslash(folder, sizeof folder)) return false;
   strcpy(field, folder);
