@@ -1,3 +1,4 @@
+// The dot finder: its AVX2, SSE2 and memchr paths.
 // Sixteen (SSE2) or thirty-two (AVX2, when the processor has it) positions
 // are tested at once; both tests are made for a whole block before anything
 // is branched on, so the rare hit is the only branch taken. Elsewhere
