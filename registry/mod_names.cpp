@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "app/text.h"
+#include "platform/paths.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ bool IsBlank(const char* name) {
 const char* FileNamePart(const char* path) {
   const char* part = path;
   for (const char* p = path; *p; ++p) {
-    if (*p == '\\' || *p == '/') part = p + 1;
+    if (IsSeparator(*p)) part = p + 1;
   }
   return part;
 }

@@ -50,7 +50,7 @@ void ModRegistry::PlaceFile(const char* dataFolder, const void* content, uint32_
   size_t folderLength = strlen(dataFolder);
   size_t nameLength = strlen(name);
   char target[kPathCapacity];
-  // A path the 256-byte buffer cannot hold is not written; the file still
+  // A path too long for the buffer is not written; the file still
   // counts towards the mod's size like any other placed entry.
   if (folderLength + nameLength < kPathCapacity) {
     memcpy(target, dataFolder, folderLength);

@@ -36,7 +36,7 @@ bool NamesSubfolder(const char* name, size_t length) {
 }
 
 // Whether the file is deleted at all: not when its path does not fit the
-// 256-byte buffer (it stays), nor when the stored name, which may come from
+// path buffer (it stays), nor when the stored name, which may come from
 // a settings file as it was written, would reach outside the Data Files
 // folder.
 bool CanBeAddressed(size_t folderLength, const char* name) {
