@@ -182,7 +182,8 @@ void WindowHoldsTheLock(const Session& session, const std::string& settings, con
 }
 
 // The native kelvactl sits at its removal question, holding the lock: the
-// window's install waits 10 seconds, says so and does nothing.
+// window's install waits 10 seconds, says so and does nothing; when the
+// lock is let go sooner it goes on.
 void NativeHoldsTheLock(const Session& session, const std::string& settings, const GameFixture& game) {
   // script gives kelvactl a terminal; the sleep keeps its input open and
   // empty, so the question waits until it ends (and the answer is No).
@@ -209,6 +210,20 @@ void NativeHoldsTheLock(const Session& session, const std::string& settings, con
   int status = -1;
   std::string err;
   CHECK(WaitNative("holder", 15000, &status, &err));
+
+  // Held for two seconds only: the window waits, then installs on the
+  // record as kelvactl left it.
+  REQUIRE(StartNative("brief", "sleep 2 | script -qfc \"" + Native("remove Deux") + "\" /dev/null"));
+  REQUIRE(WaitForNativeOutput("brief", "Are you sure", 10000));
+  start = GetTickCount();
+  Install(session, game.zips + "Three.zip");
+  // The window waits with no window of its own up: its job's window is the
+  // sign that the wait is over.
+  CHECK(WaitForJob(session, "Installing Three.zip"));
+  CHECK(WaitUntilSettled(session));
+  CHECK(GetTickCount() - start >= 1000);
+  CheckMainWindow(session.main, {"Conflict", "Deux", "Three", "Tree Pack"}, -1, "", "after the install that waited");
+  CHECK(WaitNative("brief", 15000, &status, &err));
 }
 
 // Installs of four native kelvactl and four kelvactl.exe started at once
@@ -249,7 +264,7 @@ void MixedInstallsAllRecorded(const std::string& work) {
 void FailedSaveIsSaid(const Session& session, const std::string& settings, const GameFixture& game) {
   REQUIRE(DeleteFileA((settings + "\\Kelva.cfg").c_str()));
   REQUIRE(MakeFolders(settings + "\\Kelva.cfg"));
-  Install(session, game.zips + "Three.zip");
+  Install(session, game.zips + "Four.zip");
   CHECK(AnswerMessageBox(session, "Error", "The list of mods could not be saved.", IDOK, "not-saved"));
   CHECK(WaitUntilSettled(session));
   CHECK(FolderThere(settings + "\\Kelva.cfg"));
@@ -264,6 +279,7 @@ void LockScenario() {
   REQUIRE(WriteZip(game.zips + "One.zip", {{"Meshes/One/one.nif", "NIF one"}}));
   REQUIRE(WriteZip(game.zips + "Two.zip", {{"Meshes/Two/two.nif", "NIF two"}}));
   REQUIRE(WriteZip(game.zips + "Three.zip", {{"Meshes/Three/three.nif", "NIF three"}}));
+  REQUIRE(WriteZip(game.zips + "Four.zip", {{"Meshes/Four/four.nif", "NIF four"}}));
   for (int i = 1; i <= 8; ++i) {
     std::string n = std::to_string(i);
     REQUIRE(WriteZip(game.zips + "Mix" + n + ".zip",
