@@ -12,7 +12,9 @@ struct Command {
   const char* name;
   const char* usage;    // one line: "NAME ARGS..."
   const char* summary;  // one line for the overview
-  // `self` is the command's own row of kCommands; argv[0] is its name.
+  // `self` is the command's own row of kCommands; argv[0] is its name. The
+  // command loads the settings file itself: one that changes it calls
+  // BeginChange first.
   int (*run)(const Command& self, int argc, char** argv);
 };
 
@@ -29,6 +31,11 @@ const Command* FindCommand(const char* name);
 // True when argv holds "--help" or "-h"; prints the command's help.
 bool WantsHelp(const Command& command, int argc, char** argv);
 
+// Takes the settings folder's lock for a command that changes the record,
+// waiting as --wait says; called before the command loads the record, so
+// that what it saves holds every change another program made before. The
+// lock is held until the command ends. kExitOk, or the refusal.
+int BeginChange();
 // Saves the settings file, refusing with a message when it cannot be written.
 int SaveOrRefuse();
 

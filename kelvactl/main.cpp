@@ -1,6 +1,7 @@
-// kelvactl [--settings-dir DIR] COMMAND ...
+// kelvactl [--settings-dir DIR] [--wait SECONDS] COMMAND ...
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "app/app_state.h"
@@ -8,7 +9,24 @@
 #include "kelvactl/commands.h"
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "settings/record_lock.h"
 #include "settings/settings_file.h"
+
+namespace {
+
+// How long a changing command waits for another program's change (--wait).
+uint32_t waitMilliseconds = kRecordChangeWaitMilliseconds;
+
+// A whole number of seconds, at most a day.
+bool ParseWait(const char* text, uint32_t* milliseconds) {
+  char* end = nullptr;
+  unsigned long seconds = strtoul(text, &end, 10);
+  if (text[0] < '0' || text[0] > '9' || *end != '\0' || seconds > 86400) return false;
+  *milliseconds = static_cast<uint32_t>(seconds * 1000);
+  return true;
+}
+
+}  // namespace
 
 int Refuse(const char* format, ...) {
   fputs("kelvactl: ", stderr);
@@ -49,14 +67,20 @@ bool WantsHelp(const Command& command, int argc, char** argv) {
   return false;
 }
 
+int BeginChange() {
+  if (BeginRecordChange(waitMilliseconds)) return kExitOk;
+  return Refuse("the settings folder is in use by another Kelvane program");
+}
+
 int SaveOrRefuse() {
   if (SaveSettings()) return kExitOk;
   return Refuse("the settings file could not be written; it is unchanged");
 }
 
 static void PrintOverview(FILE* out) {
-  fputs("usage: kelvactl [--settings-dir DIR] COMMAND [ARGS...]\n"
+  fputs("usage: kelvactl [--settings-dir DIR] [--wait SECONDS] COMMAND [ARGS...]\n"
         "  The settings folder holds Kelva.cfg; it defaults to the current folder.\n"
+        "  A command that changes it waits up to SECONDS (10) for another program's change.\n"
         "commands:\n",
         out);
   for (const Command* command = kCommands; command->name; ++command) {
@@ -75,6 +99,13 @@ int main(int argc, char** argv) {
     }
     if (strcmp(argv[i], "--settings-dir") == 0 && i + 1 < argc) {
       settingsDir = argv[++i];
+      continue;
+    }
+    if (strcmp(argv[i], "--wait") == 0 && i + 1 < argc) {
+      if (!ParseWait(argv[++i], &waitMilliseconds)) {
+        fprintf(stderr, "kelvactl: --wait takes a whole number of seconds, at most 86400\n");
+        return kExitUsage;
+      }
       continue;
     }
     fprintf(stderr, "kelvactl: unknown option '%s'\n", argv[i]);
@@ -105,5 +136,9 @@ int main(int argc, char** argv) {
   char path[kPathCapacity];
   if (!SettingsFilePath(path, sizeof path)) return Refuse("the settings folder's path is too long");
 
-  return command->run(*command, argc - i, argv + i);
+  int status = command->run(*command, argc - i, argv + i);
+  // The lock would go with the process anyway; released here, it is over
+  // before the output is flushed at exit.
+  if (RecordChangeInProgress()) EndRecordChange();
+  return status;
 }

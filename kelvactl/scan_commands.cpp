@@ -36,6 +36,7 @@ int RunScan(const Command& self, int argc, char** argv) {
   if (name && (ModNameFromFile(pluginPath, ownName) != kModNameOk || !EqualsNoCase(ownName, modName))) {
     return Refuse("the plugin would be recorded as '%s.esp', which is not the file scanned", modName);
   }
+  if (int refused = BeginChange()) return refused;
   if (!LoadWithDataFolder()) return RefuseNoGameFolder();
   if (app.registry.NameInUse(modName)) return Refuse("a mod named '%s' already exists", modName);
   // "Scanning NAME.esp" must fit the 127 bytes of a title.
@@ -59,6 +60,7 @@ int RunMasters(const Command& self, int argc, char** argv) {
     if (answers.yesNo != kAsk && answers.yesNo != answer) return UsageError(self, "--yes and --no exclude each other");
     answers.yesNo = answer;
   }
+  if (int refused = BeginChange()) return refused;
   if (!LoadWithDataFolder()) return RefuseNoGameFolder();
   static const char* const kEntries[] = {"Morrowind", "Tribunal", "Bloodmoon"};
   uint8_t* const flags[] = {&app.header.baseScanned, &app.header.tribunalScanned, &app.header.bloodmoonScanned};

@@ -128,6 +128,7 @@ int RunInfo(const Command& self, int argc, char** argv) {
 
 int RunRename(const Command& self, int argc, char** argv) {
   if (argc != 3) return UsageError(self, "expected the old and the new name");
+  if (int refused = BeginChange()) return refused;
   LoadForCommand();
   // Only the names the list shows can be renamed, as in the window. A
   // master entry under another name would no longer protect the game's
@@ -178,6 +179,9 @@ int RunSettings(const Command& self, int argc, char** argv) {
   }
   if (prompt && strcmp(prompt, "yes") != 0 && strcmp(prompt, "no") != 0) {
     return UsageError(self, "--prompt-on-remove takes yes or no");
+  }
+  if (gameFolder || zipFolder || prompt) {
+    if (int refused = BeginChange()) return refused;
   }
   LoadForCommand();
   if (!gameFolder && !zipFolder && !prompt) {

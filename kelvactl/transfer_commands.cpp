@@ -46,6 +46,7 @@ int RunInstall(const Command& self, int argc, char** argv) {
   char modName[kModNameCapacity];
   int chosen = ChooseModName(name, zipPath, modName);
   if (chosen != kExitOk) return chosen;
+  if (int refused = BeginChange()) return refused;
   if (!LoadWithDataFolder()) return RefuseNoGameFolder();
   InstallTerminalPrompts(answers);
   if (!InstallZip(zipPath, modName)) return Refuse("a mod named '%s' already exists", modName);
@@ -66,6 +67,7 @@ int RunRemove(const Command& self, int argc, char** argv) {
     }
   }
   if (!name) return UsageError(self, "expected the name of the mod to remove");
+  if (int refused = BeginChange()) return refused;
   if (!LoadWithDataFolder()) return RefuseNoGameFolder();
   // The master entries are not in the window's list, so no command there
   // can remove them; neither can this one.

@@ -29,6 +29,24 @@ bool FlushStreamToDisk(FILE* stream);
 // the old file whole or the new one whole.
 bool ReplaceFileAtomically(const char* from, const char* to);
 
+// The file that a save to `path` replaces: on POSIX a symbolic link is
+// followed to its target, so that the link stays and its target gets the
+// new content; on Windows the path itself.
+std::string SaveTargetPath(const char* path);
+// Gives the file just created behind `stream` the permission bits of the
+// file at `path`, when that exists (POSIX; nothing to do on Windows).
+void CopyFileMode(const char* path, FILE* stream);
+// Cuts the file behind `stream` to `length` bytes (after a flush).
+bool TruncateStream(FILE* stream, uint64_t length);
+
+// Writes `bytes` as the whole new content of the file at `path`: into a
+// file named `temporaryName` beside the file SaveTargetPath gives, flushed
+// to the disk and then moved over it in one step, so that a failure leaves
+// the old content whole. Only when that temporary file cannot be created
+// at all (a folder that takes no new file) is the file written in place,
+// flushed and cut to length: a save that may be torn by a crash beats none.
+bool WriteFileWhole(const char* path, const char* temporaryName, const void* bytes, size_t length);
+
 // True when a file (not a folder) can be found at the path.
 bool FileExists(const char* path);
 

@@ -102,3 +102,28 @@ bool FileExists(const char* path) {
   struct stat info;
   return stat(host.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
+
+std::string SaveTargetPath(const char* path) {
+  std::string host = HostPath(path);
+  struct stat info;
+  if (lstat(host.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return host;
+  // A dangling link has no target to keep: the save then replaces the link.
+  char* resolved = realpath(host.c_str(), nullptr);
+  if (!resolved) return host;
+  std::string target = resolved;
+  free(resolved);
+  return target;
+}
+
+void CopyFileMode(const char* path, FILE* stream) {
+  struct stat from, to;
+  int fd = fileno(stream);
+  // Only a regular file just made gets the mode; a temporary name that
+  // leads to a device or someone else's file is left as it is.
+  if (stat(HostPath(path).c_str(), &from) != 0 || fstat(fd, &to) != 0 || !S_ISREG(to.st_mode)) return;
+  fchmod(fd, from.st_mode & 07777);
+}
+
+bool TruncateStream(FILE* stream, uint64_t length) {
+  return fflush(stream) == 0 && ftruncate(fileno(stream), static_cast<off_t>(length)) == 0;
+}

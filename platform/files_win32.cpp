@@ -45,3 +45,11 @@ bool FileExists(const char* path) {
   DWORD attributes = GetFileAttributesA(path);
   return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
+
+std::string SaveTargetPath(const char* path) { return path; }
+
+void CopyFileMode(const char*, FILE*) {}
+
+bool TruncateStream(FILE* stream, uint64_t length) {
+  return fflush(stream) == 0 && _chsize_s(_fileno(stream), static_cast<__int64>(length)) == 0;
+}

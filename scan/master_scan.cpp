@@ -75,7 +75,8 @@ void ScanMasterAt(const char* format, const char* entryName) {
 void ScanMasterWorker(void* scanJob) {
   {
     MasterWorkspace work;
-    ScanPositions(static_cast<ScanJob*>(scanJob), "wm", VisitMasterDot, &work);
+    ScanJob* job = static_cast<ScanJob*>(scanJob);
+    job->readFailed = !ScanPositions(job, "wm", VisitMasterDot, &work);
   }
   MarkDone(app.progress);
 }

@@ -41,7 +41,8 @@ bool FormatScanTexts(const char* modName, char* recordedName, char* text) {
 void ScanPluginWorker(void* scanJob) {
   char name[kPathCapacity];
   OpenLookupCache();
-  ScanPositions(static_cast<ScanJob*>(scanJob), "ntbdwm", VisitPluginDot, name);
+  ScanJob* job = static_cast<ScanJob*>(scanJob);
+  job->readFailed = !ScanPositions(job, "ntbdwm", VisitPluginDot, name);
   CloseLookupCache();
   // The last thing the worker does: the starting operation may release the
   // job as soon as it sees done.

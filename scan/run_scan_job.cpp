@@ -18,6 +18,10 @@ bool RunScanJob(const char* path, const char* entryName, const char* recordedNam
   app.registry.AddFileToCurrent(recordedName);
   app.registry.Current()->totalSize += static_cast<uint32_t>(job.size);
   RunBackgroundJob(worker, &job, title);
+  bool complete = !job.readFailed;
   CloseScanFile(&job);
-  return true;
+  // A part of the file's names would be missing from the entry, and a
+  // removal would then leave the rest behind.
+  if (!complete) app.registry.ForgetCurrent();
+  return complete;
 }

@@ -15,4 +15,7 @@ struct ScanJob {
   FILE* stream = nullptr;
   unsigned char* buffer = nullptr;
   size_t bufferSize = 0;
+  // Set by the worker when a read failed before the pass reached the end:
+  // the entry it filled is then not kept.
+  bool readFailed = false;
 };

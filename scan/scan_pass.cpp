@@ -22,6 +22,8 @@ const size_t kKeep = kScanBufferKeep;
 const size_t kReadSize = 128 * 1024;
 const size_t kPercentStep = 64 * 1024;
 
+ScanReadFunction scanRead = fread;
+
 // Positions [from, to) of the window, which starts at file position `base`.
 void VisitWindow(const unsigned char* bytes, size_t length, size_t from, size_t to, int64_t base, int32_t size,
                  const DotFinder& finder, DotVisitor visit, void* context) {
@@ -33,6 +35,8 @@ void VisitWindow(const unsigned char* bytes, size_t length, size_t from, size_t 
 }
 
 }  // namespace
+
+void SetScanReadForTests(ScanReadFunction read) { scanRead = read ? read : fread; }
 
 int32_t ScanPercent(int64_t position, int32_t size) {
   return static_cast<int32_t>(static_cast<double>(position) / static_cast<double>(size - 4) * 100.0);
@@ -64,16 +68,16 @@ void CloseScanFile(ScanJob* job) {
   *job = ScanJob{nullptr, 0};
 }
 
-void ScanPositions(const ScanJob* job, const char* letters, DotVisitor visit, void* context) {
+bool ScanPositions(const ScanJob* job, const char* letters, DotVisitor visit, void* context) {
   DotFinder finder;
   PrepareDotFinder(&finder, letters);
-  if (job->size < 5) return;  // fewer than four bytes: no position
+  if (job->size < 5) return true;  // fewer than four bytes: no position
   int64_t length = job->size - 1;
   if (job->bytes) {
     size_t all = static_cast<size_t>(length);
     VisitWindow(job->bytes, all, 0, all - 3, 0, job->size, finder, visit, context);
     SetPercent(app.progress, ScanPercent(length - 4, job->size));
-    return;
+    return true;
   }
   unsigned char* buffer = job->buffer;
   size_t capacity = job->bufferSize;
@@ -84,7 +88,7 @@ void ScanPositions(const ScanJob* job, const char* letters, DotVisitor visit, vo
   for (;;) {
     size_t want = capacity - have;
     if (static_cast<int64_t>(want) > remaining) want = static_cast<size_t>(remaining);
-    size_t got = want ? fread(buffer + have, 1, want, job->stream) : 0;
+    size_t got = want ? scanRead(buffer + have, 1, want, job->stream) : 0;
     have += got;
     remaining -= static_cast<int64_t>(got);
     if (have >= 4 && have - 3 > next) {
@@ -93,9 +97,9 @@ void ScanPositions(const ScanJob* job, const char* letters, DotVisitor visit, vo
     }
     if (remaining == 0) {
       SetPercent(app.progress, ScanPercent(length - 4, job->size));
-      return;
+      return true;
     }
-    if (got == 0) return;  // a read error: the positions past it are not reached
+    if (got == 0) return false;  // a read error, or the file was cut meanwhile
     if (have < capacity) continue;
     size_t dropped = have - kKeep;
     memmove(buffer, buffer + dropped, kKeep);

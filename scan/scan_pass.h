@@ -22,6 +22,11 @@ const size_t kScanBufferKeep = kPathCapacity + 3;
 bool OpenScanFile(const char* path, ScanJob* job);
 void CloseScanFile(ScanJob* job);
 
+// The pass's read of one piece, fread unless a test puts in another to see
+// a read error in the middle of a file; null puts fread back.
+typedef size_t (*ScanReadFunction)(void* into, size_t size, size_t count, FILE* stream);
+void SetScanReadForTests(ScanReadFunction read);
+
 // (position / (size - 4)) * 100 in double precision, truncated.
 int32_t ScanPercent(int64_t position, int32_t size);
 
@@ -32,5 +37,7 @@ int32_t ScanPercent(int64_t position, int32_t size);
 // holds at least the kPathCapacity bytes before the '.' (or every byte before it) and
 // the three after it. percent is stored at least once every 64 KiB of
 // positions, and at the end the value of the last position, as a pass that
-// stored it at every position would leave it.
-void ScanPositions(const ScanJob* job, const char* letters, DotVisitor visit, void* context);
+// stored it at every position would leave it. False when a read failed (or
+// the file ended early) before the last byte: the positions past it are
+// not visited and percent stays where the pass got to.
+bool ScanPositions(const ScanJob* job, const char* letters, DotVisitor visit, void* context);

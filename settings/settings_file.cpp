@@ -38,6 +38,36 @@ bool ReadFolder(ByteReader& reader, char* field) {
   return reader.ReadText(field, length);
 }
 
+// What the settings file held when this process last read or wrote it,
+// as its length and a 64-bit FNV-1a hash of its bytes.
+struct FileStamp {
+  bool present = false;
+  size_t length = 0;
+  uint64_t hash = 0;
+};
+FileStamp lastKnown;
+
+FileStamp StampOf(const unsigned char* bytes, size_t length) {
+  uint64_t hash = 0xcbf29ce484222325ull;
+  for (size_t i = 0; i < length; ++i) hash = (hash ^ bytes[i]) * 0x100000001b3ull;
+  return FileStamp{true, length, hash};
+}
+
+bool SameStamp(const FileStamp& a, const FileStamp& b) {
+  return a.present == b.present && (!a.present || (a.length == b.length && a.hash == b.hash));
+}
+
+// The file as it is on disk now; absent when it cannot be read.
+FileStamp StampOnDisk() {
+  char path[kPathCapacity];
+  unsigned char* bytes = nullptr;
+  size_t length = 0;
+  if (!SettingsFilePath(path, sizeof path) || !ReadWholeFile(path, &bytes, &length)) return FileStamp();
+  FileStamp stamp = StampOf(bytes, length);
+  free(bytes);
+  return stamp;
+}
+
 }  // namespace
 
 bool SettingsFilePath(char* out, size_t capacity) { return PathInSettingsFolder(kFileName, out, capacity); }
@@ -73,10 +103,12 @@ uint32_t LoadSettings(NameList* list) {
   unsigned char* bytes = nullptr;
   size_t length = 0;
   if (!SettingsFilePath(path, sizeof path) || !ReadWholeFile(path, &bytes, &length)) {
+    lastKnown = FileStamp();
     app.registry.Clear();
     app.header = DefaultSettingsHeader();
     return 0;
   }
+  lastKnown = StampOf(bytes, length);
   uint32_t version = ParseSettings(bytes, length, list);
   free(bytes);
   return version;
@@ -91,20 +123,13 @@ void SerializeSettings(std::string* out) {
 }
 
 bool SaveSettings() {
-  char path[kPathCapacity], temporary[kPathCapacity];
-  if (!SettingsFilePath(path, sizeof path) || !PathInSettingsFolder(kTemporaryName, temporary, sizeof temporary)) {
-    return false;
-  }
+  char path[kPathCapacity];
+  if (!SettingsFilePath(path, sizeof path)) return false;
   std::string bytes;
   SerializeSettings(&bytes);
-  FILE* file = OpenFileStream(temporary, "wb");
-  if (!file) return false;
-  bool written = fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  written = FlushStreamToDisk(file) && written;
-  written = fclose(file) == 0 && written;
-  if (!written || !ReplaceFileAtomically(temporary, path)) {
-    RemoveFileAt(temporary);
-    return false;
-  }
+  if (!WriteFileWhole(path, kTemporaryName, bytes.data(), bytes.size())) return false;
+  lastKnown = StampOf(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
   return true;
 }
+
+bool SettingsFileChangedOnDisk() { return !SameStamp(StampOnDisk(), lastKnown); }

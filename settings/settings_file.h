@@ -17,10 +17,18 @@
 // touched.
 uint32_t LoadSettings(NameList* list);
 
-// Writes the whole file: the new content goes to a temporary file in the
-// settings folder, is flushed to the disk and then replaces "Kelva.cfg" in
-// one step. False, with the previous file exactly as it was, on any failure.
+// Writes the whole file: the new content goes to a temporary file beside
+// "Kelva.cfg" (beside its target when it is a symbolic link), is flushed to
+// the disk and then replaces it in one step, keeping its permissions. False,
+// with the previous file exactly as it was, on any failure. When no
+// temporary file can be made there but the file itself can be written, it
+// is written in place instead (see WriteFileWhole).
 bool SaveSettings();
+
+// True when "Kelva.cfg" on disk is not what this process last loaded or
+// saved (compared by length and a hash of its bytes; a file that cannot
+// be read counts as absent): another program has changed the record.
+bool SettingsFileChangedOnDisk();
 
 // The path of "Kelva.cfg" in the settings folder; false when it would not
 // fit in 255 bytes.

@@ -16,6 +16,7 @@
 #include "ui/dialogs.h"
 #include "ui/file_dialog.h"
 #include "ui/mod_list.h"
+#include "ui/record_guard.h"
 #include "ui/resource_ids.h"
 
 namespace {
@@ -85,7 +86,7 @@ ModNameVerdict ForScan(ModNameVerdict verdict, const char* name) {
 
 void AddToListAndSave(HWND window, const char* name) {
   AddListedName(window, name);
-  SaveSettings();
+  SaveRecord(window);
 }
 
 }  // namespace
@@ -93,6 +94,7 @@ void AddToListAndSave(HWND window, const char* name) {
 void DoInfo(HWND window) {
   int index;
   std::string name;
+  RefreshRecordIfChanged(window);
   if (!SelectListedMod(window, &index, &name)) return;
   ShowDialog(window, IDD_INFO, InfoDialogProc);
 }
@@ -105,6 +107,10 @@ void DoRename(HWND window) {
   // may not, and the dialog then offers it cut to what fits.
   snprintf(app.nameBuffer, sizeof app.nameBuffer, "%s", name.c_str());
   if (ShowDialog(window, IDD_RENAME, RenameDialogProc) != 1) return;
+  // The lock comes after the dialog, so that no other program waits on the
+  // user's typing; a reload may have taken the mod away meanwhile.
+  RecordChangeInWindow change(window);
+  if (!change.held || !SelectListedMod(window, &index, &name)) return;
   // An empty or blank name would be a row that shows nothing; a base game
   // entry's name counts as in use even before the master scan has made the
   // entry.
@@ -118,12 +124,15 @@ void DoRename(HWND window) {
     return;
   }
   ReplaceListedName(window, index, app.nameBuffer);
-  SaveSettings();
+  SaveRecord(window);
 }
 
 void DoInstall(HWND window) {
   FileDialog& dialog = *app.zipDialog;
   if (!dialog.Run(Instance(), window, "Install Plugin...", kOpenFlags, 0)) return;
+  // The name is judged on the record as it is once the change has begun.
+  RecordChangeInWindow change(window);
+  if (!change.held) return;
   char name[kModNameCapacity];
   if (!AcceptNewModName(window, ModNameFromFile(dialog.FileNamePart(), name), name)) return;
   if (!InstallZip(dialog.CurrentPath(), name)) return;
@@ -133,6 +142,8 @@ void DoInstall(HWND window) {
 void DoScanPlugin(HWND window) {
   FileDialog& dialog = *app.pluginDialog;
   if (!dialog.Run(Instance(), window, "Scan Plugin...", kOpenFlags, 0)) return;
+  RecordChangeInWindow change(window);
+  if (!change.held) return;
   char name[kModNameCapacity];
   if (!AcceptNewModName(window, ForScan(ModNameFromFile(dialog.FileNamePart(), name), name), name)) return;
   if (!ScanPlugin(dialog.CurrentPath(), name)) return;
@@ -142,6 +153,7 @@ void DoScanPlugin(HWND window) {
 void DoArchive(HWND window) {
   int index;
   std::string name;
+  RefreshRecordIfChanged(window);
   if (!ReadSelectedName(window, &index, &name)) return;
   ProposeArchiveName(name.c_str());
   FileDialog& dialog = *app.zipDialog;
@@ -157,10 +169,11 @@ void DoRemove(HWND window) {
       !AskYesNo(window, "Are you sure you want to remove the selected plugin?", "Remove")) {
     return;
   }
-  if (!SelectListedMod(window, &index, &name)) return;
+  RecordChangeInWindow change(window);
+  if (!change.held || !SelectListedMod(window, &index, &name)) return;
   app.registry.RemoveCurrent(app.dataFolder);
   DeleteListedName(window, index);
-  SaveSettings();
+  SaveRecord(window);
 }
 
 void DoScanAndArchive(HWND window) {
@@ -178,8 +191,12 @@ void DoScanAndArchive(HWND window) {
 }
 
 void DoSettings(HWND window) {
+  // The dialog changes the settings as the user picks them, so the change
+  // begins before it opens.
+  RecordChangeInWindow change(window);
+  if (!change.held) return;
   ShowDialog(window, IDD_SETTINGS, SettingsDialogProc);
-  SaveSettings();
+  SaveRecord(window);
 }
 
 void DoAbout(HWND window) { ShowDialog(window, IDD_ABOUT, AboutDialogProc); }

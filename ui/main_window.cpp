@@ -10,6 +10,7 @@
 #include "ui/file_dialog.h"
 #include "ui/game_folder.h"
 #include "ui/mod_list.h"
+#include "ui/record_guard.h"
 #include "ui/resource_ids.h"
 
 namespace {
@@ -47,7 +48,10 @@ bool StartUp(HWND window) {
   FileDialog& pluginDialog = *app.pluginDialog;
   pluginDialog.SetInitialFolder(app.dataFolder);
   pluginDialog.SetFilter("Plugin files (*.esp),*.esp");
-  OfferMasterScan();
+  RecordChangeInWindow change(window);
+  if (change.held && OfferMasterScanWithOutcome() == kMastersNotSaved) {
+    ShowSaveFailure(window);
+  }
   return true;
 }
 

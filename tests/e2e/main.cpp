@@ -18,6 +18,7 @@ int main(int argc, char** argv) {
       {"install", InstallScenario},
       {"mods", ModsScenario},
       {"dialogs", DialogsScenario},
+      {"lock", LockScenario},
   };
   if (argc != 2) {
     fprintf(stderr, "usage: kelva_e2e SCENARIO\n");

@@ -13,6 +13,7 @@ void StartupScenario();
 void InstallScenario();
 void ModsScenario();
 void DialogsScenario();
+void LockScenario();
 
 // A fresh work folder (Windows path, no trailing '\') and screenshot
 // folder for the scenario.

@@ -307,13 +307,14 @@ TEST(Kelvactl, ExitStatusesAndHelp) {
   EXPECT_EQ(k.RunIn("", {"--bogus", "dump"}).exitCode, 2);
   EXPECT_FALSE(TestPathExists(k.Cfg()));
 
-  // A save that cannot be written is a refusal, with the file as it was.
-  ASSERT_TRUE(WriteTestFile(k.Cfg(), HeaderBytes(0x15000, 1) + Stored("") + Stored("") + Le32(0)));
-  ASSERT_TRUE(WriteTestFile(k.scratch.At("Kelva.new/x"), "x"));
+  // A save that cannot be written is a refusal, with what stood there as
+  // it was: a folder in the file's place.
+  ASSERT_TRUE(WriteTestFile(k.scratch.At("Kelva.cfg/x"), "x"));
   run = k.Run({"settings", "--prompt-on-remove", "no"});
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(LineCount(run.err), 1u);
-  EXPECT_EQ(k.File(), HeaderBytes(0x15000, 1) + Stored("") + Stored("") + Le32(0));
+  EXPECT_TRUE(TestPathExists(k.scratch.At("Kelva.cfg/x")));
+  EXPECT_FALSE(TestPathExists(k.scratch.At("Kelva.new")));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "app/app_state.h"
+#include "scan/scan_pass.h"
 
 std::string Le32Bytes(uint32_t value) {
   std::string out(4, '\0');
@@ -96,3 +97,24 @@ uint32_t TotalSizeOf(const char* name) {
   const ModRecord* record = Named(name);
   return record ? record->totalSize : 0;
 }
+
+namespace {
+
+size_t readBudget = 0;
+
+size_t ReadWithinBudget(void* into, size_t size, size_t count, FILE* stream) {
+  if (size != 1) return 0;
+  if (count > readBudget) count = readBudget;
+  size_t got = count ? fread(into, 1, count, stream) : 0;
+  readBudget -= got;
+  return got;
+}
+
+}  // namespace
+
+FailingScanReads::FailingScanReads(size_t bytes) {
+  readBudget = bytes;
+  SetScanReadForTests(ReadWithinBudget);
+}
+
+FailingScanReads::~FailingScanReads() { SetScanReadForTests(nullptr); }

@@ -41,6 +41,13 @@ struct GameFolder {
   std::string At(const std::string& relative) const;
 };
 
+// While it lives, the scans' reads fail once `bytes` bytes of a file were
+// read: a read error in the middle of a file.
+struct FailingScanReads {
+  explicit FailingScanReads(size_t bytes);
+  ~FailingScanReads();
+};
+
 // The current mod's file list.
 std::vector<std::string> CurrentFiles();
 // The files of the entry named exactly `name`; empty when there is none.

@@ -193,6 +193,21 @@ TEST_F(MasterScan, EachSoundStandsInTheFirstMasterThatNamesIt) {
             (std::vector<std::string>{"Scanning Morrowind.esm", "Scanning Tribunal.esm", "Scanning Bloodmoon.esm"}));
 }
 
+TEST_F(MasterScan, ReadErrorMidwayIsAnUnreadableMaster) {
+  game->Put("Morrowind.esm", GamePlugin({"Fx\\a.wav"}) + std::string(300 * 1024, 'z') + GamePlugin({"Vo\\b.wav"}));
+  {
+    FailingScanReads failing(150 * 1024);
+    OfferMasterScan();
+  }
+  EXPECT_EQ(questions.titles, std::vector<std::string>{"Scanning Morrowind.esm"});
+  EXPECT_EQ(app.registry.count, 0);
+  EXPECT_EQ(app.header.baseScanned, 1);
+  ASSERT_TRUE(SettingsWritten());
+  LoadWrittenSettings();
+  EXPECT_EQ(app.registry.count, 0);
+  EXPECT_EQ(app.header.baseScanned, 1);
+}
+
 TEST_F(MasterScan, FlagsAreSetEvenWhenTheScanMakesNoEntry) {
   // An entry named "Morrowind" already there.
   game->Put("Morrowind.esm", GamePlugin({"Fx\\a.wav"}));

@@ -144,6 +144,25 @@ TEST_F(PluginScan, RefusalsChangeNothing) {
   EXPECT_EQ(log.titles.back(), "Scanning " + longest + ".esp");
 }
 
+// A read error in the middle of the plugin fails the scan as an unreadable
+// plugin does: no entry is kept, though the part read named files.
+TEST_F(PluginScan, ReadErrorMidwayKeepsNoEntry) {
+  game->Put("Sound/a.wav", "a");
+  std::string plugin = GamePlugin({"a.wav"}) + std::string(400 * 1024, 'z') + GamePlugin({"a.wav"});
+  game->Put("Cut.esp", plugin);
+  ASSERT_TRUE(app.registry.AddMod("Other"));
+  {
+    FailingScanReads failing(200 * 1024);
+    EXPECT_FALSE(ScanPlugin(game->At("Cut.esp").c_str(), "Cut"));
+  }
+  EXPECT_EQ(app.registry.count, 1);
+  EXPECT_EQ(FilesOf("Cut"), std::vector<std::string>{});
+  EXPECT_EQ(log.titles.back(), "Scanning Cut.esp");
+  // The whole file read is the plain scan.
+  ASSERT_TRUE(ScanPlugin(game->At("Cut.esp").c_str(), "Cut"));
+  EXPECT_EQ(FilesOf("Cut"), (std::vector<std::string>{"Cut.esp", "Sound\\a.wav"}));
+}
+
 // A plugin larger than the pass's buffer, with references at every offset
 // around the places where the buffer slides and names that run across
 // them: the pass over the file gives what a pass over the bytes in memory

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "scan/game_files.h"
 #include "scan/reference_name.h"
 #include "support/scratch_folder.h"
 
@@ -81,6 +82,28 @@ TEST(ScanPass, PiecesCutTheSameNamesAsTheWholeBlock) {
   CloseScanFile(&job);
   EXPECT_EQ(pieces, whole);
   EXPECT_EQ(LoadPercent(app.progress), ScanPercent(size - 5, size));
+  ResetAppState();
+}
+
+TEST(ScanPass, ReadErrorMidwayFailsThePass) {
+  ResetAppState();
+  ScratchFolder scratch;
+  const std::string bytes = Mixed(1024 * 1024);
+  ASSERT_TRUE(WriteTestFile(scratch.At("mixed.esp"), bytes));
+  ScanJob job;
+  std::vector<std::string> whole, part;
+  ASSERT_TRUE(OpenScanFile(scratch.At("mixed.esp").c_str(), &job));
+  EXPECT_TRUE(ScanPositions(&job, "ntbdwm", CollectName, &whole));
+  CloseScanFile(&job);
+  ASSERT_TRUE(OpenScanFile(scratch.At("mixed.esp").c_str(), &job));
+  {
+    FailingScanReads failing(300 * 1024);
+    EXPECT_FALSE(ScanPositions(&job, "ntbdwm", CollectName, &part));
+  }
+  CloseScanFile(&job);
+  ASSERT_LT(part.size(), whole.size());
+  EXPECT_EQ(part, std::vector<std::string>(whole.begin(), whole.begin() + static_cast<long>(part.size())));
+  EXPECT_LT(LoadPercent(app.progress), 50);
   ResetAppState();
 }
 

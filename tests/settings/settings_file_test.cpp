@@ -314,11 +314,39 @@ TEST_F(SettingsFile, FailedSaveLeavesTheOldFileWhole) {
   const std::string old = Saved();
   AddModWithFiles("New", 2, {"new.esp"});
 
-  // The temporary file cannot be made: a folder stands in its place.
-  ASSERT_TRUE(WriteTestFile(scratch.At("Kelva.new/keep"), "x"));
+  // The file cannot be replaced: a folder stands in its place. The
+  // temporary file made for it goes again.
+  ScratchFolder blocked;
+  strcpy(app.settingsFolder, blocked.Path().c_str());
+  ASSERT_TRUE(WriteTestFile(blocked.At("Kelva.cfg/keep"), "x"));
   EXPECT_FALSE(SaveSettings());
+  EXPECT_TRUE(TestPathExists(blocked.At("Kelva.cfg/keep")));
+  EXPECT_FALSE(TestPathExists(blocked.At("Kelva.new")));
+
+  // No temporary file can be made (a folder in its place) and there is no
+  // file to write in place: nothing is written.
+  ScratchFolder neither;
+  strcpy(app.settingsFolder, neither.Path().c_str());
+  ASSERT_TRUE(WriteTestFile(neither.At("Kelva.new/keep"), "x"));
+  EXPECT_FALSE(SaveSettings());
+  EXPECT_FALSE(TestPathExists(neither.At("Kelva.cfg")));
+  EXPECT_TRUE(TestPathExists(neither.At("Kelva.new/keep")));
+  strcpy(app.settingsFolder, scratch.Path().c_str());
   EXPECT_EQ(Saved(), old);
-  EXPECT_TRUE(TestPathExists(scratch.At("Kelva.new/keep")));
+}
+
+TEST_F(SettingsFile, WithoutRoomForATemporaryFileTheFileIsWrittenInPlace) {
+  AddModWithFiles("Old", 1, {"a much longer file name than the next content has.esp"});
+  ASSERT_TRUE(SaveSettings());
+  app.registry.Clear();
+  AddModWithFiles("New", 2, {"new.esp"});
+  std::string expected;
+  SerializeSettings(&expected);
+  ASSERT_TRUE(WriteTestFile(scratch.At("Kelva.new/keep"), "x"));
+  EXPECT_TRUE(SaveSettings());
+  // Shorter than before: the old tail is cut off.
+  EXPECT_EQ(Saved(), expected);
+  EXPECT_FALSE(SettingsFileChangedOnDisk());
 }
 
 TEST_F(SettingsFile, PathTooLongIsRefused) {

@@ -48,6 +48,36 @@ TEST_F(SettingsFilePosix, DiskFullDuringTheWriteLeavesTheOldFileAndNoTemporary) 
   EXPECT_NE(now, old);
 }
 
+TEST_F(SettingsFilePosix, LinkedFileIsSavedThroughToItsTargetAndKeepsItsMode) {
+  ASSERT_TRUE(WriteTestFile(scratch.At("real/shared.cfg"), "old"));
+  ASSERT_EQ(chmod(scratch.At("real/shared.cfg").c_str(), 0640), 0);
+  ASSERT_EQ(symlink("real/shared.cfg", scratch.At("Kelva.cfg").c_str()), 0);
+  ASSERT_TRUE(app.registry.AddMod("Mod"));
+  std::string expected;
+  SerializeSettings(&expected);
+  ASSERT_TRUE(SaveSettings());
+
+  struct stat info;
+  ASSERT_EQ(lstat(scratch.At("Kelva.cfg").c_str(), &info), 0);
+  EXPECT_TRUE(S_ISLNK(info.st_mode)) << "the link stays";
+  std::string bytes;
+  ASSERT_TRUE(ReadTestFile(scratch.At("real/shared.cfg"), &bytes));
+  EXPECT_EQ(bytes, expected);
+  ASSERT_EQ(stat(scratch.At("real/shared.cfg").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+  EXPECT_FALSE(TestPathExists(scratch.At("real/Kelva.new")));
+  EXPECT_FALSE(TestPathExists(scratch.At("Kelva.new")));
+
+  // A plain file keeps its mode across the replacement too.
+  ASSERT_EQ(unlink(scratch.At("Kelva.cfg").c_str()), 0);
+  ASSERT_TRUE(WriteTestFile(scratch.At("Kelva.cfg"), "old"));
+  ASSERT_EQ(chmod(scratch.At("Kelva.cfg").c_str(), 0604), 0);
+  ASSERT_TRUE(SaveSettings());
+  ASSERT_EQ(stat(scratch.At("Kelva.cfg").c_str(), &info), 0);
+  EXPECT_TRUE(S_ISREG(info.st_mode));
+  EXPECT_EQ(info.st_mode & 07777, 0604u);
+}
+
 TEST_F(SettingsFilePosix, FileNamedInOtherCaseIsReadAndReplaced) {
   ASSERT_TRUE(WriteTestFile(scratch.At("kelva.CFG"),
                             HeaderBytes(0x15000, 0) + Stored("") + Stored("") + Le32(1) + EntryBytes("Mod", 3, {})));

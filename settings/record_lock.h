@@ -1,0 +1,33 @@
+// "The record is being changed": the settings folder's exclusive lock
+// (platform/folder_lock.h on "Kelva.lock"), held by every command that
+// changes the record from before it reads "Kelva.cfg" until its save has
+// replaced the file, so that two programs on one settings folder never
+// save over each other's changes. Whatever else is kept in the settings
+// folder beside the record is changed only inside such a scope too.
+#pragma once
+
+#include <cstdint>
+
+// How long a command waits for another program's change to end.
+const uint32_t kRecordChangeWaitMilliseconds = 10000;
+
+// Takes the lock on app.settingsFolder, waiting up to `waitMilliseconds`.
+// False when another program held it all that time. Scopes nest within a
+// process: an inner Begin only counts, the outermost End releases. When the
+// lock file cannot be had at all (a folder that cannot hold a new file) the
+// change goes on unlocked: refusing would leave such a folder unusable.
+bool BeginRecordChange(uint32_t waitMilliseconds = kRecordChangeWaitMilliseconds);
+void EndRecordChange();
+bool RecordChangeInProgress();
+
+// Begin and End as a scope: check `held` before changing anything.
+struct RecordChange {
+  explicit RecordChange(uint32_t waitMilliseconds = kRecordChangeWaitMilliseconds)
+      : held(BeginRecordChange(waitMilliseconds)) {}
+  ~RecordChange() {
+    if (held) EndRecordChange();
+  }
+  RecordChange(const RecordChange&) = delete;
+  RecordChange& operator=(const RecordChange&) = delete;
+  bool held;
+};

@@ -1,0 +1,124 @@
+// Several programs on one settings folder: kelvactl processes started at
+// once all end recorded, and a command that changes the record waits for
+// another program's lock and refuses when it is not let go in time.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/app_state.h"
+#include "archive/data_files_fixture.h"
+#include "archive/zip_builder.h"
+#include "settings/record_lock.h"
+#include "settings/settings_file.h"
+#include "support/run_program.h"
+
+namespace {
+
+const char kInUse[] = "kelvactl: the settings folder is in use by another Kelvane program\n";
+
+struct SharedFolder {
+  DataFilesFixture game;
+  std::string settings = game.scratch.At("settings");
+
+  SharedFolder() {
+    WriteTestFile(game.scratch.At("settings/placeholder"), "");
+    EXPECT_EQ(Run({"settings", "--game-folder", game.scratch.At("game")}).exitCode, 0);
+  }
+  ProgramRun Run(const std::vector<std::string>& arguments) const {
+    std::vector<std::string> all = {"--settings-dir", settings};
+    all.insert(all.end(), arguments.begin(), arguments.end());
+    ProgramRun run;
+    EXPECT_TRUE(RunProgram(ProgramPath(KELVACTL_PATH), all, &run));
+    run.out = WithUnixNewlines(run.out);
+    run.err = WithUnixNewlines(run.err);
+    return run;
+  }
+  std::string Settings() const {
+    std::string bytes;
+    ReadTestFile(game.scratch.At("settings/Kelva.cfg"), &bytes);
+    return bytes;
+  }
+  // Holds the folder's lock in this process, as another program would.
+  bool Hold() {
+    strcpy(app.settingsFolder, (settings + "/").c_str());
+    return BeginRecordChange(0);
+  }
+};
+
+TEST(RecordLock, ConcurrentInstallsAreAllRecorded) {
+  SharedFolder shared;
+  const int kInstalls = 8;
+  std::vector<std::string> zips;
+  for (int i = 0; i < kInstalls; ++i) {
+    std::string n = std::to_string(i);
+    zips.push_back(shared.game.WriteOutside("Mod" + n + ".zip",
+                                            BuildZip({{"Meshes/m" + n + ".nif", "mesh " + n},
+                                                      {"Mod" + n + ".esp", std::string(20000 + i, 'p')}})));
+  }
+  std::vector<ProgramRun> runs(kInstalls);
+  std::vector<std::thread> threads;
+  for (int i = 0; i < kInstalls; ++i) {
+    threads.emplace_back([&, i] { runs[i] = shared.Run({"install", zips[i]}); });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (int i = 0; i < kInstalls; ++i) EXPECT_EQ(runs[i].exitCode, 0) << runs[i].err;
+
+  std::string list = shared.Run({"list"}).out;
+  for (int i = 0; i < kInstalls; ++i) {
+    std::string n = std::to_string(i);
+    EXPECT_NE(list.find("Mod" + n + "\t"), std::string::npos) << "Mod" << n << " is not recorded:\n" << list;
+    EXPECT_EQ(shared.Run({"info", "Mod" + n}).out, "Meshes\\m" + n + ".nif\nMod" + n + ".esp\n");
+  }
+}
+
+TEST(RecordLock, HeldLockMakesChangingCommandsWaitThenRefuse) {
+  SharedFolder shared;
+  std::string zip = shared.game.WriteOutside("Mod.zip", BuildZip({{"Meshes/m.nif", "mesh"}}));
+  std::string plugin = shared.game.WriteOutside("game/Data Files/Loose.esp", "plugin");
+  ASSERT_EQ(shared.Run({"install", zip}).exitCode, 0);
+  const std::string before = shared.Settings();
+  ASSERT_TRUE(shared.Hold());
+
+  auto start = std::chrono::steady_clock::now();
+  ProgramRun run = shared.Run({"--wait", "1", "rename", "Mod", "Other"});
+  double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.err, kInUse);
+  EXPECT_GE(waited, 0.9);
+
+  const std::vector<std::vector<std::string>> changing = {
+      {"rename", "Mod", "Other"},  {"settings", "--prompt-on-remove", "no"},
+      {"install", zip, "--name", "Second"}, {"remove", "Mod", "--yes"},
+      {"scan", plugin},            {"masters", "--yes"},
+  };
+  for (const std::vector<std::string>& arguments : changing) {
+    SCOPED_TRACE(arguments[0]);
+    std::vector<std::string> all = {"--wait", "0"};
+    all.insert(all.end(), arguments.begin(), arguments.end());
+    run = shared.Run(all);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, kInUse);
+  }
+  EXPECT_EQ(shared.Settings(), before);
+  EXPECT_TRUE(TestPathExists(shared.game.Data("Meshes/m.nif")));
+  // Reading needs no lock.
+  EXPECT_EQ(shared.Run({"--wait", "0", "list"}).exitCode, 0);
+  EXPECT_EQ(shared.Run({"--wait", "0", "settings"}).exitCode, 0);
+  EXPECT_EQ(shared.Run({"--wait", "x", "list"}).exitCode, 2);
+
+  // A lock let go during the wait lets the command through.
+  std::thread release([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EndRecordChange();
+  });
+  run = shared.Run({"--wait", "20", "rename", "Mod", "Other"});
+  release.join();
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(shared.Run({"info", "Other"}).out, "Meshes\\m.nif\n");
+}
+
+}  // namespace

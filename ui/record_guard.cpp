@@ -1,0 +1,66 @@
+// The lock and the reload around the window's changes of the record.
+#include "ui/record_guard.h"
+
+#include <string>
+
+#include "app/app_state.h"
+#include "platform/name_list.h"
+#include "platform/prompts.h"
+#include "settings/record_lock.h"
+#include "settings/settings_file.h"
+#include "ui/mod_list.h"
+
+namespace {
+
+// The record and the list as the file now holds them; the game and Data
+// Files folders the window started with stay, as for any change of the
+// game folder (it reaches dataFolder at the next start).
+void ReloadRecord(HWND window) {
+  int index;
+  std::string selected;
+  bool hadSelection = ReadSelectedName(window, &index, &selected);
+  HWND listBox = ModListBox(window);
+  SendMessageA(listBox, LB_RESETCONTENT, 0, 0);
+  NameList list;
+  list.listBox = listBox;
+  LoadSettings(&list);
+  if (hadSelection) {
+    LRESULT found = SendMessageA(listBox, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                 reinterpret_cast<LPARAM>(selected.c_str()));
+    // LB_FINDSTRINGEXACT ignores case; only the very name counts.
+    if (found != LB_ERR) {
+      SendMessageA(listBox, LB_SETCURSEL, static_cast<WPARAM>(found), 0);
+      std::string now;
+      if (!ReadSelectedName(window, &index, &now) || now != selected) {
+        SendMessageA(listBox, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+      }
+    }
+  }
+  UpdateSelectionInfo(window);
+}
+
+}  // namespace
+
+RecordChangeInWindow::RecordChangeInWindow(HWND window) : held(BeginRecordChange()) {
+  if (!held) {
+    ShowMessage(window, "Another Kelvane program is changing the mod list. Try again in a moment.", "Kelvane");
+    return;
+  }
+  if (SettingsFileChangedOnDisk()) ReloadRecord(window);
+}
+
+RecordChangeInWindow::~RecordChangeInWindow() {
+  if (held) EndRecordChange();
+}
+
+void RefreshRecordIfChanged(HWND window) {
+  if (SettingsFileChangedOnDisk()) ReloadRecord(window);
+}
+
+bool SaveRecord(HWND window) {
+  if (SaveSettings()) return true;
+  ShowSaveFailure(window);
+  return false;
+}
+
+void ShowSaveFailure(HWND window) { ShowMessage(window, "The list of mods could not be saved.", "Error"); }
