@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "app/app_state.h"
-#include "archive/data_files_fixture.h"
 #include "archive/install_zip.h"
 #include "platform/files.h"
 #include "platform/prompts.h"
+#include "support/data_files_fixture.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "app/app_state.h"
-#include "archive/data_files_fixture.h"
 #include "archive/zip_builder.h"
 #include "platform/prompts.h"
+#include "support/data_files_fixture.h"
 
 namespace {
 
@@ -90,23 +90,23 @@ TEST(InstallZip, HostileNamesNeverReachOutsideDataFiles) {
 TEST(InstallZip, EntriesThatCannotBeReadInFullAreNeitherPlacedNorRecorded) {
   std::string text;
   for (int i = 0; i < 2000; ++i) text += "line " + std::to_string(i) + " of a mesh\n";
-  ZipEntrySpec wrongCrc{"Meshes/crc.nif", text, 0};
+  ZipEntryPlan wrongCrc{"Meshes/crc.nif", text, 0};
   wrongCrc.crcChange = 1;
-  ZipEntrySpec wrongCrcDeflated{"Meshes/crc8.nif", text};
+  ZipEntryPlan wrongCrcDeflated{"Meshes/crc8.nif", text};
   wrongCrcDeflated.crcChange = 0x80000000u;
-  ZipEntrySpec damaged{"Meshes/damaged.nif", text};
+  ZipEntryPlan damaged{"Meshes/damaged.nif", text};
   damaged.damageData = true;
-  ZipEntrySpec encrypted{"Meshes/secret.nif", text, 0};
+  ZipEntryPlan encrypted{"Meshes/secret.nif", text, 0};
   encrypted.encrypted = true;
-  ZipEntrySpec unknownMethod{"Meshes/lzma.nif", text, 14};
-  ZipEntrySpec tooLong{"Meshes/short.nif", text, 0};
+  ZipEntryPlan unknownMethod{"Meshes/lzma.nif", text, 14};
+  ZipEntryPlan tooLong{"Meshes/short.nif", text, 0};
   tooLong.declaredSize = static_cast<int64_t>(text.size()) + 10;
-  ZipEntrySpec hugeClaim{"Meshes/huge.nif", text};
+  ZipEntryPlan hugeClaim{"Meshes/huge.nif", text};
   hugeClaim.declaredSize = 0xFFFFFFF0;
-  ZipEntrySpec badEmpty{"Meshes/empty.nif", "", 0};
+  ZipEntryPlan badEmpty{"Meshes/empty.nif", "", 0};
   badEmpty.crcChange = 7;
 
-  for (const ZipEntrySpec& bad : {wrongCrc, wrongCrcDeflated, damaged, encrypted, unknownMethod, tooLong, hugeClaim,
+  for (const ZipEntryPlan& bad : {wrongCrc, wrongCrcDeflated, damaged, encrypted, unknownMethod, tooLong, hugeClaim,
                                   badEmpty}) {
     DataFilesFixture game;
     // A file of the same name from elsewhere stays as it was.

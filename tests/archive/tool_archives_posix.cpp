@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "app/app_state.h"
-#include "archive/data_files_fixture.h"
 #include "archive/install_zip.h"
+#include "support/data_files_fixture.h"
 
 namespace {
 

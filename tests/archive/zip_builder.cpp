@@ -1,3 +1,4 @@
+// The byte-by-byte zip writer of the archive tests.
 #include "archive/zip_builder.h"
 
 #include <zlib.h>
@@ -30,10 +31,10 @@ std::string RawDeflate(const std::string& data) {
 
 }  // namespace
 
-std::string BuildZip(const std::vector<ZipEntrySpec>& entries) {
+std::string BuildZip(const std::vector<ZipEntryPlan>& entries) {
   std::string body;
   std::string directory;
-  for (const ZipEntrySpec& entry : entries) {
+  for (const ZipEntryPlan& entry : entries) {
     std::string packed = entry.method == 8 ? RawDeflate(entry.data) : entry.data;
     if (entry.damageData && !packed.empty()) {
       for (size_t i = packed.size() / 3; i < packed.size() && i < packed.size() / 3 + 4; ++i) packed[i] ^= 0x5a;

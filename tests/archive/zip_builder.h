@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-struct ZipEntrySpec {
+struct ZipEntryPlan {
   std::string name;
   std::string data;  // the uncompressed content
   // 0 stores, 8 deflates; any other method stores the bytes under that id.
@@ -18,4 +18,4 @@ struct ZipEntrySpec {
   bool damageData = false;      // flips bytes in the middle of the stored or deflated bytes
 };
 
-std::string BuildZip(const std::vector<ZipEntrySpec>& entries);
+std::string BuildZip(const std::vector<ZipEntryPlan>& entries);

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "support/run_program.h"
+#include "support/kelvactl_run.h"
 #include "support/scratch_folder.h"
 #include "support/settings_bytes.h"
 
@@ -25,19 +25,9 @@ struct Kelvactl {
     return bytes;
   }
   // kelvactl --settings-dir <scratch> ARGS...
-  ProgramRun Run(const std::vector<std::string>& arguments) const {
-    std::vector<std::string> all = {"--settings-dir", scratch.Path()};
-    all.insert(all.end(), arguments.begin(), arguments.end());
-    return RunIn("", all);
-  }
+  ProgramRun Run(const std::vector<std::string>& arguments) const { return RunKelvactlOn(scratch.Path(), arguments); }
   ProgramRun RunIn(const std::string& folder, const std::vector<std::string>& arguments) const {
-    ProgramRun run;
-    RunOptions options;
-    options.workingFolder = folder;
-    EXPECT_TRUE(RunProgram(ProgramPath(KELVACTL_PATH), arguments, &run, options));
-    run.out = WithUnixNewlines(run.out);
-    run.err = WithUnixNewlines(run.err);
-    return run;
+    return RunKelvactl(arguments, folder);
   }
 };
 

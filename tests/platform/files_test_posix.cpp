@@ -48,8 +48,12 @@ TEST(FilesPosix, ExactNameWinsElseTheFirstInByteOrder) {
       {"Meshes\\New\\c.nif\\", "Meshes/New/c.nif/"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(HostPath((base + c.given).c_str()), base + c.found) << c.given;
-    EXPECT_EQ(HostPath((base + c.given).c_str()), HostPath((base + c.given).c_str()));
+    // '/' separates as '\' does, and a found path is found as itself.
+    std::string slashed = c.given;
+    std::replace(slashed.begin(), slashed.end(), '\\', '/');
+    for (const std::string& spelling : {std::string(c.given), slashed, std::string(c.found)}) {
+      EXPECT_EQ(HostPath((base + spelling).c_str()), base + c.found) << spelling;
+    }
   }
   unsigned char* bytes = nullptr;
   size_t length = 0;

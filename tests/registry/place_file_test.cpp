@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/app_state.h"
-#include "archive/data_files_fixture.h"
+#include "support/data_files_fixture.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "app/app_state.h"
-#include "archive/data_files_fixture.h"
 #include "platform/paths.h"
+#include "support/data_files_fixture.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "app/app_state.h"
 #include "scan/game_files.h"
 #include "settings/settings_file.h"
-#include "support/run_program.h"
+#include "support/kelvactl_run.h"
 
 namespace {
 
@@ -19,15 +19,7 @@ class ScanCommands : public ::testing::Test {
   void SetUp() override { ResetAppState(); }
   void TearDown() override { ResetAppState(); }
 
-  ProgramRun Kelvactl(const std::vector<std::string>& arguments) {
-    std::vector<std::string> all = {"--settings-dir", settings.Path()};
-    all.insert(all.end(), arguments.begin(), arguments.end());
-    ProgramRun run;
-    EXPECT_TRUE(RunProgram(ProgramPath(KELVACTL_PATH), all, &run));
-    run.out = WithUnixNewlines(run.out);
-    run.err = WithUnixNewlines(run.err);
-    return run;
-  }
+  ProgramRun Kelvactl(const std::vector<std::string>& arguments) { return RunKelvactlOn(settings.Path(), arguments); }
   // The settings file as the window would load it at its next start.
   void LoadWritten() {
     ResetAppState();

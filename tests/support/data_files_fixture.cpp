@@ -1,4 +1,5 @@
-#include "archive/data_files_fixture.h"
+// The scratch game folder of the transfer tests and the helpers that read back what was placed.
+#include "support/data_files_fixture.h"
 
 #include <algorithm>
 #include <cstring>
