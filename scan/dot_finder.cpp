@@ -79,11 +79,35 @@ void PrepareDotFinder(DotFinder* finder, const char* letters) {
       if ((b | 0x20) == letter) finder->follows[b] = true;
     }
   }
-#if defined(KELVANE_DOT_FINDER_AVX2)
-  finder->wide = __builtin_cpu_supports("avx2");
+  finder->path = DotFinderPathRuns(kDotPathAvx2)   ? kDotPathAvx2
+                 : DotFinderPathRuns(kDotPathSse2) ? kDotPathSse2
+                                                   : kDotPathMemchr;
+}
+
+bool DotFinderPathRuns(DotFinderPath path) {
+  switch (path) {
+    case kDotPathMemchr:
+      return true;
+    case kDotPathSse2:
+#if defined(__SSE2__)
+      return true;
 #else
-  finder->wide = false;
+      return false;
 #endif
+    case kDotPathAvx2:
+#if defined(KELVANE_DOT_FINDER_AVX2)
+      return __builtin_cpu_supports("avx2");
+#else
+      return false;
+#endif
+  }
+  return false;
+}
+
+bool UseDotFinderPath(DotFinder* finder, DotFinderPath path) {
+  if (!DotFinderPathRuns(path)) return false;
+  finder->path = path;
+  return true;
 }
 
 void VisitWantedDots(const DotFinder& finder, const unsigned char* bytes, size_t length, size_t from, size_t to,
@@ -91,10 +115,10 @@ void VisitWantedDots(const DotFinder& finder, const unsigned char* bytes, size_t
   size_t p = from;
   if (finder.count == 0) return;
 #if defined(KELVANE_DOT_FINDER_AVX2)
-  if (finder.wide) p = VisitWide(finder, bytes, length, p, to, visit, context);
+  if (finder.path >= kDotPathAvx2) p = VisitWide(finder, bytes, length, p, to, visit, context);
 #endif
 #if defined(__SSE2__)
-  p = VisitNarrow(finder, bytes, length, p, to, visit, context);
+  if (finder.path >= kDotPathSse2) p = VisitNarrow(finder, bytes, length, p, to, visit, context);
 #endif
   while (p < to) {
     const void* dot = memchr(bytes + p, '.', to - p);
