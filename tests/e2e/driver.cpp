@@ -1,3 +1,4 @@
+// Driving Kelva.exe from outside: the waits, the window searches, the input sent to it and the screenshots.
 #include "e2e/driver.h"
 
 #include <cstdio>
@@ -92,6 +93,22 @@ std::string Show(const std::vector<std::string>& value) {
   std::string out = "[";
   for (size_t i = 0; i < value.size(); ++i) out += (i ? ", " : "") + Show(value[i]);
   return out + "]";
+}
+
+// --- Waiting ---------------------------------------------------------------
+
+bool WaitUntil(const std::string& what, DWORD milliseconds, const std::function<bool()>& condition) {
+  DWORD start = GetTickCount();
+  for (;;) {
+    if (condition()) return true;
+    DWORD waited = GetTickCount() - start;
+    if (waited >= milliseconds) {
+      fprintf(stderr, "gave up after %lu ms waiting for %s\n", waited, what.c_str());
+      fflush(stderr);
+      return false;
+    }
+    Sleep(kPoll);
+  }
 }
 
 // --- Paths -----------------------------------------------------------------
@@ -203,38 +220,42 @@ HWND FindProcessWindow(const Session& session, const char* caption) {
   return search.found;
 }
 
+namespace {
+
+BOOL CALLBACK FindUndrawn(HWND window, LPARAM lParam) {
+  if (!IsWindowVisible(window) || !GetUpdateRect(window, nullptr, FALSE)) return TRUE;
+  *reinterpret_cast<bool*>(lParam) = false;
+  return FALSE;
+}
+
+// No part of the window or of its controls is waiting to be painted.
+bool Drawn(HWND window) {
+  if (GetUpdateRect(window, nullptr, FALSE)) return false;
+  bool drawn = true;
+  EnumChildWindows(window, FindUndrawn, reinterpret_cast<LPARAM>(&drawn));
+  return drawn;
+}
+
+}  // namespace
+
 HWND WaitForWindow(const Session& session, const char* caption, DWORD milliseconds) {
-  for (DWORD waited = 0;; waited += kPoll) {
-    HWND window = FindProcessWindow(session, caption);
-    if (window) {
-      // Let it finish its first painting before anyone looks at it.
-      Sleep(100);
-      return window;
-    }
-    if (waited >= milliseconds) break;
-    Sleep(kPoll);
+  HWND window = nullptr;
+  if (!WaitUntil(std::string("a window \"") + caption + "\"", milliseconds, [&] {
+        window = FindProcessWindow(session, caption);
+        return window != nullptr;
+      })) {
+    return nullptr;
   }
-  fprintf(stderr, "no window \"%s\" appeared\n", caption);
-  return nullptr;
+  // Looked at only once it has drawn itself, for the screenshots.
+  if (!WaitUntil(std::string("the window \"") + caption + "\" to draw itself", 3000, [&] { return Drawn(window); })) {
+    return nullptr;
+  }
+  return window;
 }
 
 bool WaitUntilGone(HWND window, DWORD milliseconds) {
-  for (DWORD waited = 0; waited < milliseconds; waited += kPoll) {
-    if (!IsWindow(window) || !IsWindowVisible(window)) return true;
-    Sleep(kPoll);
-  }
-  return false;
-}
-
-bool WaitUntilEnabled(HWND window, DWORD milliseconds) {
-  for (DWORD waited = 0; waited < milliseconds; waited += kPoll) {
-    if (IsWindowEnabled(window)) {
-      Sleep(50);
-      return true;
-    }
-    Sleep(kPoll);
-  }
-  return false;
+  return WaitUntil("the window \"" + WindowText(window) + "\" to close", milliseconds,
+                   [&] { return !IsWindow(window) || !IsWindowVisible(window); });
 }
 
 std::string WindowText(HWND window) {
@@ -275,6 +296,14 @@ int ListSelection(HWND list) { return static_cast<int>(SendMessageA(list, LB_GET
 
 void PressButton(HWND dialog, int id) { PostMessageA(GetDlgItem(dialog, id), BM_CLICK, 0, 0); }
 
+bool SendCommand(HWND dialog, int id, DWORD milliseconds) {
+  DWORD_PTR result = 0;
+  if (SendMessageTimeoutA(dialog, WM_COMMAND, MAKEWPARAM(id, 0), 0, SMTO_NORMAL, milliseconds, &result)) return true;
+  fprintf(stderr, "the window \"%s\" did not handle command %d within %lu ms\n", WindowText(dialog).c_str(), id,
+          milliseconds);
+  return false;
+}
+
 void PostCommand(HWND window, int id) { PostMessageA(window, WM_COMMAND, MAKEWPARAM(id, 0), 0); }
 
 void ClickListItem(HWND list, int index, bool doubleClick) {
@@ -287,7 +316,7 @@ void ClickListItem(HWND list, int index, bool doubleClick) {
     PostMessageA(list, WM_LBUTTONDBLCLK, MK_LBUTTON, point);
     PostMessageA(list, WM_LBUTTONUP, 0, point);
   }
-  Sleep(150);
+  WaitUntilHandled(list);
 }
 
 void SetItemText(HWND dialog, int id, const std::string& text) {
@@ -299,15 +328,68 @@ void PressKey(WORD virtualKey) {
   SendKey(virtualKey, true);
 }
 
-void PressMenuKeys(HWND window, char menuKey, char itemKey) {
+bool BringToFront(HWND window) {
   SetForegroundWindow(window);
-  Sleep(100);
+  return WaitUntil("the window \"" + WindowText(window) + "\" to come to the front", 3000,
+                   [&] { return GetForegroundWindow() == window; });
+}
+
+namespace {
+
+struct MenuSearch {
+  DWORD processId;
+  HWND found;
+};
+
+BOOL CALLBACK MatchMenu(HWND window, LPARAM lParam) {
+  MenuSearch* search = reinterpret_cast<MenuSearch*>(lParam);
+  DWORD owner = 0;
+  GetWindowThreadProcessId(window, &owner);
+  if (owner != search->processId || !IsWindowVisible(window) || ClassOf(window) != "#32768") return TRUE;
+  search->found = window;
+  return FALSE;
+}
+
+HWND OpenPopupMenu(const Session& session) {
+  MenuSearch search = {session.processId, nullptr};
+  EnumWindows(MatchMenu, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+HWND WaitForPopupMenu(const Session& session) {
+  HWND popup = nullptr;
+  WaitUntil("a menu to open", 3000, [&] {
+    popup = OpenPopupMenu(session);
+    return popup != nullptr;
+  });
+  return popup;
+}
+
+// The main window's thread tracks no menu: none is open, and the menu bar
+// does not hold the keyboard either.
+bool NoMenu(const Session& session) {
+  if (OpenPopupMenu(session)) return false;
+  GUITHREADINFO info = {};
+  info.cbSize = sizeof info;
+  if (!GetGUIThreadInfo(GetWindowThreadProcessId(session.main, nullptr), &info)) return true;
+  return !(info.flags & GUI_INMENUMODE);
+}
+
+}  // namespace
+
+bool WaitUntilNoMenu(const Session& session, DWORD milliseconds) {
+  return WaitUntil("the menu to close", milliseconds, [&] { return NoMenu(session); });
+}
+
+void PressMenuKeys(const Session& session, char menuKey, char itemKey) {
+  BringToFront(session.main);
   SendKey(VK_MENU, false);
   PressKey(static_cast<WORD>(menuKey));
   SendKey(VK_MENU, true);
-  Sleep(200);
+  WaitForPopupMenu(session);
+  // The item's mnemonic ends the menu, whether the item runs or is grayed.
   PressKey(static_cast<WORD>(itemKey));
-  Sleep(100);
+  WaitUntilNoMenu(session);
 }
 
 bool ChooseInFileDialog(const Session& session, const char* caption, const std::string& path,
@@ -382,63 +464,40 @@ int OtherWindows(const Session& session) {
 
 bool WaitForJob(const Session& session, const char* caption, const char* shot) {
   HWND progress = nullptr;
-  for (DWORD waited = 0; waited < 5000 && !progress; waited += kPoll) {
-    progress = FindProcessWindow(session, caption);
-    if (!progress) Sleep(kPoll);
-  }
-  if (!progress) {
-    fprintf(stderr, "no progress window \"%s\"\n", caption);
+  if (!WaitUntil(std::string("the progress window \"") + caption + "\"", 5000, [&] {
+        progress = FindProcessWindow(session, caption);
+        return progress != nullptr;
+      })) {
     return false;
   }
   if (shot) Shot(shot, progress);
   return WaitUntilGone(progress, 30000);
 }
 
+bool WaitUntilHandled(HWND list, DWORD milliseconds) {
+  static LPARAM marker = 0;
+  // Small widths: the list's scroll position, 0, stays where it is.
+  marker = marker % 64 + 1;
+  const WPARAM expected = static_cast<WPARAM>(marker);
+  if (!PostMessageA(list, LB_SETHORIZONTALEXTENT, expected, 0)) return false;
+  return WaitUntil("the program to handle what was posted to it", milliseconds, [&] {
+    DWORD_PTR extent = 0;
+    return SendMessageTimeoutA(list, LB_GETHORIZONTALEXTENT, 0, 0, SMTO_NORMAL, kPoll, &extent) &&
+           extent == expected;
+  });
+}
+
 bool WaitUntilSettled(const Session& session, DWORD milliseconds) {
-  const DWORD kQuiet = 350;
-  DWORD quietSince = 0;
-  bool quiet = false;
-  for (DWORD waited = 0; waited < milliseconds; waited += kPoll) {
-    if (IsWindowEnabled(session.main) && OtherWindows(session) == 0) {
-      if (!quiet) quietSince = waited;
-      quiet = true;
-      if (waited - quietSince >= kQuiet) return true;
-    } else {
-      quiet = false;
-    }
-    Sleep(kPoll);
-  }
-  fprintf(stderr, "the main window did not settle\n");
-  return false;
+  HWND list = FindChild(session.main, "ListBox", -1);
+  DWORD start = GetTickCount();
+  return WaitUntil("the main window to take input again with no other window open", milliseconds, [&] {
+    DWORD waited = GetTickCount() - start;
+    return waited < milliseconds && WaitUntilHandled(list, milliseconds - waited) && IsWindowEnabled(session.main) &&
+           OtherWindows(session) == 0;
+  });
 }
 
-namespace {
-
-struct MenuSearch {
-  DWORD processId;
-  HWND found;
-};
-
-BOOL CALLBACK MatchMenu(HWND window, LPARAM lParam) {
-  MenuSearch* search = reinterpret_cast<MenuSearch*>(lParam);
-  DWORD owner = 0;
-  GetWindowThreadProcessId(window, &owner);
-  if (owner != search->processId || !IsWindowVisible(window) || ClassOf(window) != "#32768") return TRUE;
-  search->found = window;
-  return FALSE;
-}
-
-HWND WaitForPopupMenu(const Session& session) {
-  for (DWORD waited = 0; waited < 3000; waited += kPoll) {
-    MenuSearch search = {session.processId, nullptr};
-    EnumWindows(MatchMenu, reinterpret_cast<LPARAM>(&search));
-    if (search.found) return search.found;
-    Sleep(kPoll);
-  }
-  return nullptr;
-}
-
-void MouseClickAt(LONG x, LONG y) {
+void ClickAt(LONG x, LONG y) {
   int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
   INPUT input = {};
   input.type = INPUT_MOUSE;
@@ -446,19 +505,24 @@ void MouseClickAt(LONG x, LONG y) {
   input.mi.dy = y * 65536 / height + 1;
   input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
   SendInput(1, &input, sizeof input);
-  Sleep(50);
-  input.mi.dwFlags = MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_ABSOLUTE;
-  SendInput(1, &input, sizeof input);
-  Sleep(50);
-  input.mi.dwFlags = MOUSEEVENTF_LEFTUP | MOUSEEVENTF_ABSOLUTE;
-  SendInput(1, &input, sizeof input);
+  WaitUntil("the mouse pointer to reach the point", 2000, [&] {
+    POINT at;
+    return GetCursorPos(&at) && at.x == x && at.y == y;
+  });
+  INPUT click[2] = {input, input};
+  click[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_ABSOLUTE;
+  click[1].mi.dwFlags = MOUSEEVENTF_LEFTUP | MOUSEEVENTF_ABSOLUTE;
+  SendInput(2, click, sizeof(INPUT));
 }
+
+namespace {
 
 // The darkest luminance of each pixel row of the window's part of the
 // screen, and how many pixels of the row are darker than the background.
 struct RowShade {
   int darkest;
   int darkCount;
+  bool operator==(const RowShade& other) const { return darkest == other.darkest && darkCount == other.darkCount; }
 };
 
 std::vector<RowShade> ReadRows(HWND window, int* width) {
@@ -513,18 +577,27 @@ std::string MenuItemStates(const Session& session, const char* shot) {
     if (SendMessageA(session.main, WM_NCHITTEST, 0, MAKELPARAM(frame.left + 12, y)) == HTMENU) barY = y + 4;
   }
   if (barY < 0) return "";
-  SetForegroundWindow(session.main);
-  Sleep(50);
-  MouseClickAt(frame.left + 14, barY);
+  BringToFront(session.main);
+  ClickAt(frame.left + 14, barY);
   HWND popup = WaitForPopupMenu(session);
   if (!popup) return "";
-  Sleep(150);
-  if (shot) Shot(shot, popup);
+  // Drawn when nothing waits to be painted and two reads of the screen
+  // agree.
   int width = 0;
-  std::vector<RowShade> rows = ReadRows(popup, &width);
+  std::vector<RowShade> rows, previous;
+  WaitUntil("the menu to be drawn", 3000, [&] {
+    if (!Drawn(popup)) return false;
+    previous.swap(rows);
+    rows = ReadRows(popup, &width);
+    bool anyDark = false;
+    for (const RowShade& row : rows) anyDark = anyDark || row.darkCount > 0;
+    return anyDark && rows == previous;
+  });
+  if (shot) Shot(shot, popup);
   PressKey(VK_ESCAPE);
   PressKey(VK_ESCAPE);
   WaitUntilGone(popup, 2000);
+  WaitUntilNoMenu(session);
   std::string states;
   size_t y = 0;
   while (y < rows.size()) {
@@ -583,9 +656,5 @@ void Shot(const char* name, HWND window) {
   }
   CloseHandle(process.hProcess);
   CloseHandle(process.hThread);
-  for (DWORD waited = 0; waited < 5000; waited += kPoll) {
-    if (FileThere(target)) return;
-    Sleep(kPoll);
-  }
-  fprintf(stderr, "screenshot %s did not appear\n", name);
+  WaitUntil(std::string("the screenshot ") + name, 5000, [&] { return FileThere(target); });
 }

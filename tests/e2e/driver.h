@@ -7,6 +7,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,13 @@ bool FolderThere(const std::string& path);
 // Removes a folder and everything in it.
 void RemoveTree(const std::string& path);
 
+// --- Waiting ---------------------------------------------------------------
+// Nothing waits for a fixed time: every wait polls the condition it stands
+// for and gives up after its limit, printing what it waited for, so that a
+// slow machine only waits longer and a program that never gets there fails
+// with the reason.
+bool WaitUntil(const std::string& what, DWORD milliseconds, const std::function<bool()>& condition);
+
 // --- The program -----------------------------------------------------------
 struct Session {
   PROCESS_INFORMATION process = {};
@@ -76,14 +84,13 @@ void StopKelva(Session& session);
 
 // --- Windows ---------------------------------------------------------------
 // The first visible top-level window of the session's process whose caption
-// is exactly `caption`, waiting up to `milliseconds`; null when none came.
+// is exactly `caption`, once it and its controls have drawn themselves;
+// null when none came within `milliseconds`.
 HWND WaitForWindow(const Session& session, const char* caption, DWORD milliseconds = 10000);
 // Whether such a window is there right now.
 HWND FindProcessWindow(const Session& session, const char* caption);
 // Waits until the window is gone.
 bool WaitUntilGone(HWND window, DWORD milliseconds = 10000);
-// Waits until the main window takes input again (no modal window over it).
-bool WaitUntilEnabled(HWND window, DWORD milliseconds = 10000);
 // The visible windows of the program besides its main window (an open menu
 // is not counted).
 int OtherWindows(const Session& session);
@@ -91,10 +98,18 @@ int OtherWindows(const Session& session);
 // come (it stays up a quarter of a second at least), saves its picture when
 // `shot` is given, and waits for it to go.
 bool WaitForJob(const Session& session, const char* caption, const char* shot = nullptr);
-// Waits until a command has run to its end: the main window enabled and no
-// other window of the program, for longer than a background job's window
-// ever takes to come up.
+// Waits until the thread of `list` (a list box) has handled every message
+// posted to its windows before the call: a marker posted after them, a
+// horizontal extent the list never uses (it has no horizontal scroll bar),
+// is read back. A posted command or click has then had its effect up to its
+// first wait for input; a modal window it opens may not be shown yet, but
+// its owner is already disabled.
+bool WaitUntilHandled(HWND list, DWORD milliseconds = 10000);
+// Waits until a command has run to its end: what was posted to the program
+// handled, the main window enabled and no other window of the program.
 bool WaitUntilSettled(const Session& session, DWORD milliseconds = 15000);
+// Waits until the program's window thread has no menu open.
+bool WaitUntilNoMenu(const Session& session, DWORD milliseconds = 3000);
 
 std::string WindowText(HWND window);
 std::string ItemText(HWND dialog, int id);
@@ -106,15 +121,24 @@ int ListSelection(HWND list);
 
 // Presses a button as a click would (BM_CLICK, posted).
 void PressButton(HWND dialog, int id);
+// Sends WM_COMMAND `id` to a dialog, as Escape (IDCANCEL) or Enter (IDOK)
+// do, and returns once the dialog's thread has handled it; false when it
+// was not handled within the limit.
+bool SendCommand(HWND dialog, int id, DWORD milliseconds = 5000);
 // A menu command as choosing the item sends it.
 void PostCommand(HWND window, int id);
-// A click, or a double click, on a list box's item.
+// A click, or a double click, on a list box's item; returns once the list's
+// thread has handled it.
 void ClickListItem(HWND list, int index, bool doubleClick = false);
+// A left click of the mouse at a point of the screen.
+void ClickAt(LONG x, LONG y);
+// Makes the window the one that takes the keyboard, and waits until it is.
+bool BringToFront(HWND window);
 // Types into an edit control, replacing what it holds.
 void SetItemText(HWND dialog, int id, const std::string& text);
 // Alt, the menu's mnemonic, then the item's mnemonic, through the keyboard
-// input of the window system.
-void PressMenuKeys(HWND window, char menuKey, char itemKey);
+// input of the window system; returns once the menu has closed again.
+void PressMenuKeys(const Session& session, char menuKey, char itemKey);
 void PressKey(WORD virtualKey);
 
 // Opens the menu bar's first popup with a mouse click, reads how its items are drawn and closes it again: one letter per

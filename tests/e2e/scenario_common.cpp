@@ -1,3 +1,6 @@
+// What the scenarios share: their folders, the game's registry value, the
+// checks of the main window and its menu, and clicks on the close box and
+// the list.
 #include <windows.h>
 
 #include <cstdio>
@@ -9,28 +12,10 @@ namespace {
 
 const int kSelectionButtons[] = {IDC_INFO, IDC_REMOVE, IDC_ARCHIVE, IDC_RENAME};
 
-void CloseAnyMenu() {
+void CloseAnyMenu(const Session& session) {
   PressKey(VK_ESCAPE);
   PressKey(VK_ESCAPE);
-  Sleep(100);
-}
-
-void MouseClickAt(POINT point) {
-  int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
-  INPUT inputs[3] = {};
-  inputs[0].type = INPUT_MOUSE;
-  inputs[0].mi.dx = point.x * 65536 / width + 1;
-  inputs[0].mi.dy = point.y * 65536 / height + 1;
-  inputs[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-  inputs[1] = inputs[0];
-  inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_ABSOLUTE;
-  inputs[2] = inputs[0];
-  inputs[2].mi.dwFlags = MOUSEEVENTF_LEFTUP | MOUSEEVENTF_ABSOLUTE;
-  SendInput(1, &inputs[0], sizeof(INPUT));
-  Sleep(50);
-  SendInput(1, &inputs[1], sizeof(INPUT));
-  Sleep(50);
-  SendInput(1, &inputs[2], sizeof(INPUT));
+  WaitUntilNoMenu(session);
 }
 
 }  // namespace
@@ -85,21 +70,25 @@ void CheckMenuItemsGrayed(const Session& session) {
   CHECK_EQ(std::string("ggeegge"), MenuItemStates(session, "menu-grayed"));
   // The keyboard reaches the program: an item that is always available
   // opens its window.
-  PressMenuKeys(session.main, 'H', 'A');
+  PressMenuKeys(session, 'H', 'A');
   HWND about = WaitForWindow(session, "About Kelvane", 3000);
   CHECK(about != nullptr);
   if (about) {
     PressButton(about, IDOK);
     WaitUntilGone(about);
   }
-  CloseAnyMenu();
+  CloseAnyMenu(session);
   const char keys[] = {'N', 'E', 'V', 'R'};
   for (char key : keys) {
-    PressMenuKeys(session.main, 'M', key);
-    Sleep(300);
-    int others = OtherWindows(session);
-    if (others != 0) RecordFailure(__FILE__, __LINE__, std::string("the grayed item with mnemonic ") + key + " opened a window");
-    CloseAnyMenu();
+    PressMenuKeys(session, 'M', key);
+    // A command the item sent would have been posted before the menu
+    // closed; once it is handled, a window it opened has disabled the main
+    // window even before it shows.
+    CHECK(WaitUntilHandled(ModList(session.main)));
+    if (!IsWindowEnabled(session.main) || OtherWindows(session) != 0) {
+      RecordFailure(__FILE__, __LINE__, std::string("the grayed item with mnemonic ") + key + " opened a window");
+    }
+    CloseAnyMenu(session);
   }
 }
 
@@ -109,23 +98,23 @@ void CheckMenuItemsEnabled(const Session& session) {
   int index = ListSelection(ModList(session.main));
   std::vector<std::string> items = ListItems(ModList(session.main));
   if (index >= 0 && index < static_cast<int>(items.size())) selected = items[static_cast<size_t>(index)];
-  PressMenuKeys(session.main, 'M', 'N');
+  PressMenuKeys(session, 'M', 'N');
   HWND info = WaitForWindow(session, selected.c_str(), 3000);
   CHECK(info != nullptr);
   if (info) {
     PressButton(info, IDOK);
     WaitUntilGone(info);
   }
-  PressMenuKeys(session.main, 'M', 'E');
+  PressMenuKeys(session, 'M', 'E');
   HWND rename = WaitForWindow(session, "Rename plugin", 3000);
   CHECK(rename != nullptr);
   if (rename) {
     PressButton(rename, IDCANCEL);
     WaitUntilGone(rename);
   }
-  PressMenuKeys(session.main, 'M', 'V');
+  PressMenuKeys(session, 'M', 'V');
   CHECK(CancelFileDialog(session, "Archive Plugin..."));
-  PressMenuKeys(session.main, 'M', 'R');
+  PressMenuKeys(session, 'M', 'R');
   CHECK(AnswerMessageBox(session, "Remove", "Are you sure you want to remove the selected plugin?", IDNO));
   CHECK(WaitUntilSettled(session));
 }
@@ -142,9 +131,8 @@ void ClickCloseBox(HWND window) {
         // Further into the box when that is still the box.
         POINT inside = {x - 5, y + 5};
         if (SendMessageA(window, WM_NCHITTEST, 0, MAKELPARAM(inside.x, inside.y)) != HTCLOSE) inside = {x, y};
-        SetForegroundWindow(window);
-        Sleep(50);
-        MouseClickAt(inside);
+        BringToFront(window);
+        ClickAt(inside.x, inside.y);
         return;
       }
     }

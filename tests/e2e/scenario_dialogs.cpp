@@ -17,14 +17,13 @@ void SettingsDialog(const Session& session, const std::string& settings, const G
   CHECK_EQ(game.zips, ItemText(dialog, IDC_ZIP_FOLDER));
   CHECK_EQ(static_cast<LRESULT>(BST_CHECKED), SendDlgItemMessageA(dialog, IDC_PROMPT_ON_REMOVE, BM_GETCHECK, 0, 0));
   // Escape does not end it: OK is the only way out.
-  PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
-  Sleep(150);
+  CHECK(SendCommand(dialog, IDCANCEL));
   CHECK(IsWindowVisible(dialog));
 
   // The first Change... asks for Morrowind.exe; the new folder shows at once.
   PressButton(dialog, IDC_CHANGE_GAME_FOLDER);
   CHECK(ChooseInFileDialog(session, "Locate Morrowind.exe...", other.root + "Morrowind.exe"));
-  Sleep(100);
+  WaitUntil("the new game folder in Settings", 5000, [&] { return ItemText(dialog, IDC_GAME_FOLDER) == other.root; });
   CHECK_EQ(other.root, ItemText(dialog, IDC_GAME_FOLDER));
 
   // The second Change... is the folder picker: cancelled, nothing changes.
@@ -47,13 +46,15 @@ void SettingsDialog(const Session& session, const std::string& settings, const G
   if (picker) {
     PostMessageA(picker, WM_COMMAND, IDOK, 0);
     CHECK(WaitUntilGone(picker));
-    Sleep(100);
+    CHECK(WaitUntilHandled(ModList(session.main)));
     zipFolder = ItemText(dialog, IDC_ZIP_FOLDER);
     CHECK(!zipFolder.empty() && zipFolder.back() == '\\');
   }
 
   PressButton(dialog, IDC_PROMPT_ON_REMOVE);
-  Sleep(100);
+  CHECK(WaitUntil("the prompt-on-remove box to be cleared", 5000, [&] {
+    return SendDlgItemMessageA(dialog, IDC_PROMPT_ON_REMOVE, BM_GETCHECK, 0, 0) == BST_UNCHECKED;
+  }));
   PressButton(dialog, IDOK);
   CHECK(WaitUntilGone(dialog));
   CHECK(WaitUntilSettled(session));
@@ -73,8 +74,7 @@ void AboutDialog(const Session& session) {
   std::string texts = StaticTexts(about);
   CHECK(texts.find("Kelvane v1.5") != std::string::npos);
   CHECK(texts.find("Send questions, comments, or any other suggestions to:") != std::string::npos);
-  PostMessageA(about, WM_COMMAND, IDCANCEL, 0);
-  Sleep(150);
+  CHECK(SendCommand(about, IDCANCEL));
   CHECK(IsWindowVisible(about));
   ClickCloseBox(about);
   CHECK(WaitUntilGone(about));

@@ -48,9 +48,8 @@ void AnswerPrompt(const Session& session, const std::string& path, int button, c
   // The job's progress window stays up behind the prompt.
   CHECK(FindProcessWindow(session, "Installing Conflict.zip") != nullptr);
   // Neither Escape nor Enter answers it.
-  PostMessageA(prompt, WM_COMMAND, IDCANCEL, 0);
-  PostMessageA(prompt, WM_COMMAND, IDOK, 0);
-  Sleep(150);
+  CHECK(SendCommand(prompt, IDCANCEL));
+  CHECK(SendCommand(prompt, IDOK));
   CHECK(IsWindowVisible(prompt));
   PressButton(prompt, button);
   CHECK(WaitUntilGone(prompt));
@@ -151,8 +150,7 @@ void InfoDialogs(const Session& session, const std::string& settings) {
   std::vector<std::string> sorted = {"Meshes\\Tree\\oak.nif", "Textures\\Tree\\oak bark.dds", "Tree Pack.esp"};
   CHECK_EQ(sorted, ListItems(GetDlgItem(info, IDC_INFO_FILES)));
   // Escape leaves it open; OK ends it.
-  PostMessageA(info, WM_COMMAND, IDCANCEL, 0);
-  Sleep(150);
+  CHECK(SendCommand(info, IDCANCEL));
   CHECK(IsWindowVisible(info));
   PressButton(info, IDOK);
   CHECK(WaitUntilGone(info));

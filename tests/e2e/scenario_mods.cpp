@@ -81,7 +81,7 @@ void RenameRefusedAndMarked(const Session& session, const ModsFixture& f) {
   HWND edit = GetDlgItem(rename, IDC_RENAME_EDIT);
   SetItemText(rename, IDC_RENAME_EDIT, "");
   for (int i = 0; i < 70; ++i) PostMessageA(edit, WM_CHAR, 'a' + i % 26, 1);
-  Sleep(200);
+  CHECK(WaitUntilHandled(ModList(session.main)));
   CHECK_EQ(64ul, static_cast<unsigned long>(ItemText(rename, IDC_RENAME_EDIT).size()));
   PressButton(rename, IDCANCEL);
   CHECK(WaitUntilGone(rename));
@@ -217,7 +217,9 @@ void RemoveWithoutQuestion(const Session& session, const ModsFixture& f) {
   REQUIRE(settings);
   CHECK_EQ(static_cast<LRESULT>(BST_CHECKED), SendDlgItemMessageA(settings, IDC_PROMPT_ON_REMOVE, BM_GETCHECK, 0, 0));
   PressButton(settings, IDC_PROMPT_ON_REMOVE);
-  Sleep(100);
+  CHECK(WaitUntil("the prompt-on-remove box to be cleared", 5000, [&] {
+    return SendDlgItemMessageA(settings, IDC_PROMPT_ON_REMOVE, BM_GETCHECK, 0, 0) == BST_UNCHECKED;
+  }));
   PressButton(settings, IDOK);
   CHECK(WaitUntilSettled(session));
   SavedSettings saved;
