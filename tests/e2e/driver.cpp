@@ -330,8 +330,15 @@ void PressKey(WORD virtualKey) {
 
 bool BringToFront(HWND window) {
   SetForegroundWindow(window);
-  return WaitUntil("the window \"" + WindowText(window) + "\" to come to the front", 3000,
-                   [&] { return GetForegroundWindow() == window; });
+  // A window that a closing dialog has just given back its input may be in
+  // front before it is enabled, active and holding the focus again.
+  return WaitUntil("the window \"" + WindowText(window) + "\" to take the keyboard", 5000, [&] {
+    if (GetForegroundWindow() != window || !IsWindowEnabled(window)) return false;
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof info;
+    if (!GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info)) return false;
+    return info.hwndActive == window && (!info.hwndFocus || info.hwndFocus == window || IsChild(window, info.hwndFocus));
+  });
 }
 
 namespace {

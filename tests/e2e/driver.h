@@ -132,7 +132,8 @@ void PostCommand(HWND window, int id);
 void ClickListItem(HWND list, int index, bool doubleClick = false);
 // A left click of the mouse at a point of the screen.
 void ClickAt(LONG x, LONG y);
-// Makes the window the one that takes the keyboard, and waits until it is.
+// Makes the window the one that takes the keyboard, and waits until it is:
+// in front, enabled, active and holding the focus.
 bool BringToFront(HWND window);
 // Types into an edit control, replacing what it holds.
 void SetItemText(HWND dialog, int id, const std::string& text);
