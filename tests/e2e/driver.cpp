@@ -363,15 +363,6 @@ HWND OpenPopupMenu(const Session& session) {
   return search.found;
 }
 
-HWND WaitForPopupMenu(const Session& session) {
-  HWND popup = nullptr;
-  WaitUntil("a menu to open", 3000, [&] {
-    popup = OpenPopupMenu(session);
-    return popup != nullptr;
-  });
-  return popup;
-}
-
 // The main window's thread tracks no menu: none is open, and the menu bar
 // does not hold the keyboard either.
 bool NoMenu(const Session& session) {
@@ -388,12 +379,38 @@ bool WaitUntilNoMenu(const Session& session, DWORD milliseconds) {
   return WaitUntil("the menu to close", milliseconds, [&] { return NoMenu(session); });
 }
 
+void CloseMenus(const Session& session) {
+  PressKey(VK_ESCAPE);
+  PressKey(VK_ESCAPE);
+  WaitUntilNoMenu(session);
+}
+
+bool GiveInput(const std::string& what, DWORD milliseconds, const std::function<void(int attempt)>& input,
+               const std::function<bool()>& done) {
+  const int kTries = 3;
+  for (int attempt = 1; attempt <= kTries; ++attempt) {
+    input(attempt);
+    DWORD start = GetTickCount();
+    for (;;) {
+      if (done()) return true;
+      if (GetTickCount() - start >= milliseconds) break;
+      Sleep(kPoll);
+    }
+    fprintf(stderr, "%s: nothing happened within %lu ms (try %d of %d)\n", what.c_str(), milliseconds, attempt, kTries);
+  }
+  fflush(stderr);
+  return false;
+}
+
 void PressMenuKeys(const Session& session, char menuKey, char itemKey) {
-  BringToFront(session.main);
-  SendKey(VK_MENU, false);
-  PressKey(static_cast<WORD>(menuKey));
-  SendKey(VK_MENU, true);
-  WaitForPopupMenu(session);
+  bool opened = GiveInput(std::string("Alt+") + menuKey + " to open a menu", 2000, [&](int attempt) {
+    if (attempt > 1) CloseMenus(session);
+    BringToFront(session.main);
+    SendKey(VK_MENU, false);
+    PressKey(static_cast<WORD>(menuKey));
+    SendKey(VK_MENU, true);
+  }, [&] { return OpenPopupMenu(session) != nullptr; });
+  if (!opened) return;
   // The item's mnemonic ends the menu, whether the item runs or is grayed.
   PressKey(static_cast<WORD>(itemKey));
   WaitUntilNoMenu(session);
@@ -584,10 +601,14 @@ std::string MenuItemStates(const Session& session, const char* shot) {
     if (SendMessageA(session.main, WM_NCHITTEST, 0, MAKELPARAM(frame.left + 12, y)) == HTMENU) barY = y + 4;
   }
   if (barY < 0) return "";
-  BringToFront(session.main);
-  ClickAt(frame.left + 14, barY);
-  HWND popup = WaitForPopupMenu(session);
-  if (!popup) return "";
+  HWND popup = nullptr;
+  if (!GiveInput("a click on the menu bar to open a menu", 2000, [&](int attempt) {
+        if (attempt > 1) CloseMenus(session);
+        BringToFront(session.main);
+        ClickAt(frame.left + 14, barY);
+      }, [&] { return (popup = OpenPopupMenu(session)) != nullptr; })) {
+    return "";
+  }
   // Drawn when nothing waits to be painted and two reads of the screen
   // agree.
   int width = 0;
@@ -601,10 +622,7 @@ std::string MenuItemStates(const Session& session, const char* shot) {
     return anyDark && rows == previous;
   });
   if (shot) Shot(shot, popup);
-  PressKey(VK_ESCAPE);
-  PressKey(VK_ESCAPE);
-  WaitUntilGone(popup, 2000);
-  WaitUntilNoMenu(session);
+  CloseMenus(session);
   std::string states;
   size_t y = 0;
   while (y < rows.size()) {

@@ -65,6 +65,13 @@ void RemoveTree(const std::string& path);
 // slow machine only waits longer and a program that never gets there fails
 // with the reason.
 bool WaitUntil(const std::string& what, DWORD milliseconds, const std::function<bool()>& condition);
+// Gives `input` (keys, a click) and waits for `done`, its effect; gives it
+// again, up to three times, when nothing happened within `milliseconds`.
+// Under Wine a focus change that the X server reports late, just after a
+// dialog closed, can cancel what the input started (a menu opening, a click
+// on a close box), however long the input waited for the window first.
+bool GiveInput(const std::string& what, DWORD milliseconds, const std::function<void(int attempt)>& input,
+               const std::function<bool()>& done);
 
 // --- The program -----------------------------------------------------------
 struct Session {
@@ -110,6 +117,8 @@ bool WaitUntilHandled(HWND list, DWORD milliseconds = 10000);
 bool WaitUntilSettled(const Session& session, DWORD milliseconds = 15000);
 // Waits until the program's window thread has no menu open.
 bool WaitUntilNoMenu(const Session& session, DWORD milliseconds = 3000);
+// Escape twice (an open menu, then the menu bar), then waits for no menu.
+void CloseMenus(const Session& session);
 
 std::string WindowText(HWND window);
 std::string ItemText(HWND dialog, int id);

@@ -12,11 +12,6 @@ namespace {
 
 const int kSelectionButtons[] = {IDC_INFO, IDC_REMOVE, IDC_ARCHIVE, IDC_RENAME};
 
-void CloseAnyMenu(const Session& session) {
-  PressKey(VK_ESCAPE);
-  PressKey(VK_ESCAPE);
-  WaitUntilNoMenu(session);
-}
 
 }  // namespace
 
@@ -77,7 +72,7 @@ void CheckMenuItemsGrayed(const Session& session) {
     PressButton(about, IDOK);
     WaitUntilGone(about);
   }
-  CloseAnyMenu(session);
+  CloseMenus(session);
   const char keys[] = {'N', 'E', 'V', 'R'};
   for (char key : keys) {
     PressMenuKeys(session, 'M', key);
@@ -88,7 +83,7 @@ void CheckMenuItemsGrayed(const Session& session) {
     if (!IsWindowEnabled(session.main) || OtherWindows(session) != 0) {
       RecordFailure(__FILE__, __LINE__, std::string("the grayed item with mnemonic ") + key + " opened a window");
     }
-    CloseAnyMenu(session);
+    CloseMenus(session);
   }
 }
 
@@ -131,8 +126,10 @@ void ClickCloseBox(HWND window) {
         // Further into the box when that is still the box.
         POINT inside = {x - 5, y + 5};
         if (SendMessageA(window, WM_NCHITTEST, 0, MAKELPARAM(inside.x, inside.y)) != HTCLOSE) inside = {x, y};
-        BringToFront(window);
-        ClickAt(inside.x, inside.y);
+        GiveInput("a click on the close box", 3000, [&](int) {
+          BringToFront(window);
+          ClickAt(inside.x, inside.y);
+        }, [&] { return !IsWindow(window) || !IsWindowVisible(window); });
         return;
       }
     }
