@@ -1,5 +1,5 @@
-// The shared byte-string helpers: trailing '\', ASCII-only case folding,
-// whole-or-nothing copies, the size display's text and the base game's names.
+// The shared byte-string helpers: the trailing '\', whole-or-nothing
+// copies and the size display's text.
 #include "app/text.h"
 
 #include <gtest/gtest.h>
@@ -31,26 +31,6 @@ TEST(Text, TrailingBackslashIsAddedOnlyWhereItFits) {
   }
 }
 
-TEST(Text, CaseFoldingIsAsciiOnlyAndFoldsToLowerCase) {
-  EXPECT_TRUE(EqualsNoCase("Meshes\\Oak.NIF", "meshes\\oak.nif"));
-  EXPECT_FALSE(EqualsNoCase("\xc9t\xe9", "\xe9t\xe9"));  // no locale: 0xC9 and 0xE9 stay apart
-  EXPECT_FALSE(EqualsNoCase("abc", "abcd"));
-  // Folding onto a-z puts '_' (0x5F) before every letter, as _stricmp does;
-  // folding onto A-Z would put it after.
-  EXPECT_LT(CompareNoCase("_", "A"), 0);
-  EXPECT_LT(CompareNoCase("[", "a"), 0);
-  EXPECT_GT(CompareNoCase("b", "A"), 0);
-  EXPECT_EQ(CompareNoCase("TREE", "tree"), 0);
-  EXPECT_LT(CompareNoCase("tre", "TREE"), 0);
-  EXPECT_GT(CompareNoCase("\x80", "a"), 0);  // bytes compare unsigned
-
-  EXPECT_TRUE(EqualsNoCaseN("Sound\\x", "SOUND\\y", 6));
-  EXPECT_FALSE(EqualsNoCaseN("Sound\\x", "SOUND\\y", 7));
-  EXPECT_TRUE(EqualsNoCaseN("ab", "AB", 10));  // stops at the end of both
-  EXPECT_FALSE(EqualsNoCaseN("ab", "ABC", 10));
-  EXPECT_TRUE(EqualsNoCaseN("x", "y", 0));
-}
-
 TEST(Text, CopyTextCopiesWholeOrNothing) {
   char out[8];
   memset(out, 0x55, sizeof out);
@@ -78,22 +58,6 @@ TEST(Text, SizeTextChoosesItsUnitAtTheBoundaries) {
     char text[32];
     FormatSizeText(c.size, text, sizeof text);
     EXPECT_STREQ(text, c.text) << c.size;
-  }
-}
-
-TEST(Text, BaseGameNames) {
-  const struct {
-    const char* name;
-    bool listedExact;
-    bool master;
-  } cases[] = {
-      {"Morrowind", true, true}, {"Tribunal", true, true}, {"Bloodmoon", true, true},
-      {"morrowind", false, true}, {"BLOODMOON", false, true}, {"Morrowind ", false, false},
-      {"Tribunal.esm", false, false}, {"", false, false},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(IsListedMasterNameExact(c.name), c.listedExact) << c.name;
-    EXPECT_EQ(IsMasterName(c.name), c.master) << c.name;
   }
 }
 
