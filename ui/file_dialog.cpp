@@ -7,7 +7,7 @@ namespace {
 // The text at `from`, bounded by the `available` bytes left in the file
 // name buffer, in case the platform left no terminator there.
 void AppendBounded(TextBuffer& to, const char* from, size_t available) {
-  char text[256];
+  char text[kPathCapacity];
   size_t length = strnlen(from, available < sizeof text ? available : sizeof text - 1);
   memcpy(text, from, length);
   text[length] = '\0';
@@ -97,7 +97,7 @@ bool FileDialog::FirstResult() {
     AppendBounded(resultPath, fileName, sizeof fileName);
     return true;
   }
-  for (size_t i = offset; i <= 254; ++i) {
+  for (size_t i = offset; i + 1 < sizeof fileName; ++i) {
     if (fileName[i] == '\0') {
       ++resultCount;
       if (fileName[i + 1] == '\0') break;
@@ -114,7 +114,7 @@ bool FileDialog::NextResult() {
   AppendBounded(resultPath, fileName, sizeof fileName);
   resultPath.AppendChar('\\');
   size_t position = ofn.nFileOffset;
-  for (int32_t skipped = 0; skipped < resultIndex && position < 255; ++position) {
+  for (int32_t skipped = 0; skipped < resultIndex && position < sizeof fileName - 1; ++position) {
     if (fileName[position] == '\0') ++skipped;
   }
   AppendBounded(resultPath, fileName + position, sizeof fileName - position);

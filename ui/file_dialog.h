@@ -9,12 +9,13 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/paths.h"
 #include "ui/text_buffer.h"
 
 struct FileDialog {
-  TextBuffer filterText;     // pairs of NUL-terminated strings, then a NUL
-  TextBuffer initialFolder;  // "." until SetInitialFolder
-  char fileName[256];        // initial name in, chosen path out
+  TextBuffer filterText;         // pairs of NUL-terminated strings, then a NUL
+  TextBuffer initialFolder;      // "." until SetInitialFolder
+  char fileName[kPathCapacity];  // initial name in, chosen path out
   char defaultExtension[4];
   // Handed to the platform in its 76-byte form (lStructSize); the members
   // beyond it are never read.

@@ -4,10 +4,11 @@
 
 #include "app/app_state.h"
 #include "app/text.h"
+#include "platform/paths.h"
 #include "ui/file_dialog.h"
 
 bool TakeRegistryPath(char* value, DWORD size) {
-  const DWORD capacity = 256;
+  const DWORD capacity = kPathCapacity;
   if (size == 0 || size > capacity) return false;
   // The value's type is not asked for: a string stored without its
   // terminator is ended here, unless it fills the whole buffer.
@@ -32,7 +33,7 @@ bool LocateGameFromRegistry() {
   }
   // Read into a buffer of our own so that a failed or unusable value never
   // reaches gameFolder.
-  char value[256];
+  char value[kPathCapacity];
   DWORD size = sizeof value;
   LONG status = RegQueryValueExA(game, "Installed Path", nullptr, nullptr, reinterpret_cast<BYTE*>(value), &size);
   RegCloseKey(game);
@@ -50,7 +51,7 @@ bool AskForGameFolder(HWND owner) {
   if (!dialog.Run(static_cast<HINSTANCE>(app.instance), owner, "Locate Morrowind.exe...", kOpenFlags, 0)) {
     return false;
   }
-  char folder[256];
+  char folder[kPathCapacity];
   if (!CopyText(folder, sizeof folder, dialog.CurrentPath())) return false;
   char* separator = strrchr(folder, '\\');
   if (!separator) return false;

@@ -6,9 +6,9 @@
 #include <windows.h>
 
 // True when gameFolder now holds the registry's "Installed Path" with a
-// trailing '\'. An empty value, one that fills all 256 bytes without a
-// terminator, or one with no room left for the '\' is a failure; on every
-// failure gameFolder is as it was.
+// trailing '\'. An empty value, one that fills all kPathCapacity bytes
+// without a terminator, or one with no room left for the '\' is a failure;
+// on every failure gameFolder is as it was.
 bool LocateGameFromRegistry();
 
 // The "Locate Morrowind.exe..." open dialog, modal to `owner`. True when
@@ -16,6 +16,7 @@ bool LocateGameFromRegistry();
 // it was, when the user cancelled.
 bool AskForGameFolder(HWND owner);
 
-// The bytes a registry query gave (`size` of them in `value`, a 256-byte
-// buffer) as a folder path ending in '\', in place. Exposed for tests.
+// The bytes a registry query gave (`size` of them in `value`, a buffer of
+// kPathCapacity bytes) as a folder path ending in '\', in place. Exposed
+// for tests.
 bool TakeRegistryPath(char* value, DWORD size);
