@@ -1,3 +1,4 @@
+// kelvactl's commands: each one's name, usage, one-line summary and function.
 #include "kelvactl/commands.h"
 
 const Command kCommands[] = {

@@ -1,3 +1,4 @@
+// The terminal's answers to the core's questions, and the progress bar on stderr.
 #include "kelvactl/terminal.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// Whether a stream is a terminal, asked of each platform in its own way.
 #pragma once
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// Whether a stream is a terminal, on POSIX.
 #include <unistd.h>
 
 #include "kelvactl/terminal_io.h"

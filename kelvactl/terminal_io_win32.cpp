@@ -1,3 +1,4 @@
+// Whether a stream is a console, on Windows.
 #include <io.h>
 
 #include "kelvactl/terminal_io.h"

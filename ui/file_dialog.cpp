@@ -1,3 +1,4 @@
+// The open and save dialogs: filter, initial folder, extension, and the results read back.
 #include "ui/file_dialog.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// Finding the game folder, from the game's registry value or from the user.
 #include "ui/game_folder.h"
 
 #include <cstring>

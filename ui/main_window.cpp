@@ -1,3 +1,4 @@
+// The main window: its start-up sequence, and its messages dispatched to the commands.
 #include "ui/main_window.h"
 
 #include "app/app_state.h"

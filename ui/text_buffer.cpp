@@ -1,3 +1,4 @@
+// The growable NUL-terminated byte string of the file dialogs.
 #include "ui/text_buffer.h"
 
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// The window tests' game folders, archives and settings files, and reading back results.
 #include "e2e/fixtures.h"
 
 #include <zip.h>

@@ -1,3 +1,4 @@
+// Tests of the background job: the wait for its worker and its progress samples.
 #include "jobs/background_job.h"
 
 #include <gtest/gtest.h>

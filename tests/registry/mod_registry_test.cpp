@@ -1,3 +1,4 @@
+// Tests of the record of mods: adding, renaming, forgetting, and the file names it accepts.
 #include "registry/mod_registry.h"
 
 #include <gtest/gtest.h>

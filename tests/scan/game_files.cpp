@@ -1,3 +1,4 @@
+// Plugins, masters and meshes made for the scan tests.
 #include "scan/game_files.h"
 
 #include <cstring>

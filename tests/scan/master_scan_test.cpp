@@ -1,3 +1,4 @@
+// Tests of the master scan: the sounds it records, when it is offered, and its refusals.
 #include "scan/master_scan.h"
 
 #include <gtest/gtest.h>

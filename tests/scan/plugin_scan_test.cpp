@@ -1,3 +1,4 @@
+// Tests of the plugin scan: what it records, its temporary names, and its refusals.
 #include "scan/plugin_scan.h"
 
 #include <gtest/gtest.h>

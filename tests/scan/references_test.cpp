@@ -1,3 +1,4 @@
+// Tests of name extraction, the texture and asset lookups, and the mesh scan.
 #include "scan/asset_lookup.h"
 
 #include <gtest/gtest.h>

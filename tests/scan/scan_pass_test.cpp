@@ -1,3 +1,4 @@
+// Tests of the scan pass: a file read in pieces and a read error midway.
 #include "scan/scan_pass.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Tests of "Kelva.cfg" read and written whole: its bytes, versions, damage and failures.
 #include "settings/settings_file.h"
 
 #include <gtest/gtest.h>

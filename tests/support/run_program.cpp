@@ -1,3 +1,4 @@
+// The parts of running a program that every platform shares: its path and its output.
 #include "support/run_program.h"
 
 std::string ProgramPath(const char* builtPath) {

@@ -1,3 +1,4 @@
+// A fresh folder for each test, and the helpers that make and read its files.
 #include "support/scratch_folder.h"
 
 #include <sys/stat.h>

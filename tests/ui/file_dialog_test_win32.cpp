@@ -1,3 +1,4 @@
+// Tests of the file dialog object: the record it hands the platform, the results it reads.
 #include "ui/file_dialog.h"
 
 #include <gtest/gtest.h>

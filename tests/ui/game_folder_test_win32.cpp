@@ -1,3 +1,4 @@
+// Tests of finding the game folder from the game's registry value.
 #include "ui/game_folder.h"
 
 #include <gtest/gtest.h>

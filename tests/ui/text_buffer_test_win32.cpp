@@ -1,3 +1,4 @@
+// Tests of the growable text buffer of the file dialogs.
 #include "ui/text_buffer.h"
 
 #include <gtest/gtest.h>
