@@ -13,6 +13,7 @@
 #include "app/app_state.h"
 #include "archive/install_zip.h"
 #include "platform/files.h"
+#include "platform/paths.h"
 
 namespace fs = std::filesystem;
 
@@ -70,10 +71,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const ModRecord* record = app.registry.Current();
   for (int32_t i = 0; record && i < record->fileCount; ++i) {
     std::string path = dataFolder + record->files[i];
-    if (path.size() > 255 || FileExists(path.c_str())) continue;
+    if (path.size() >= kPathCapacity || FileExists(path.c_str())) continue;
     bool refused = fs::is_directory(HostPath(path.c_str()), error);
     for (size_t cut = dataFolder.size(); cut < path.size(); ++cut) {
-      if ((path[cut] == '\\' || path[cut] == '/') && FileExists(path.substr(0, cut).c_str())) refused = true;
+      if (IsSeparator(path[cut]) && FileExists(path.substr(0, cut).c_str())) refused = true;
     }
     if (!refused) __builtin_trap();
   }

@@ -13,6 +13,7 @@
 
 #include "app/app_state.h"
 #include "app/text.h"
+#include "platform/paths.h"
 #include "scan/asset_lookup.h"
 #include "scan/lookup_cache.h"
 #include "scan/size_probe.h"
@@ -63,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   uint32_t total = 0;
   for (int32_t i = 0; i < record->fileCount; ++i) {
     const char* name = record->files[i];
-    if (strlen(name) > 255 || !EqualsNoCaseN(name, "Textures\\", 9)) __builtin_trap();
+    if (strlen(name) >= kPathCapacity || !EqualsNoCaseN(name, "Textures\\", 9)) __builtin_trap();
     for (int32_t j = 0; j < i; ++j) {
       if (EqualsNoCase(record->files[j], name)) __builtin_trap();
     }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/paths.h"
 #include "scan/reference_name.h"
 #include "scan/scan_job.h"
 #include "scan/scan_pass.h"
@@ -24,7 +25,7 @@ const char kLetters[] = "ntbdwm";
 void Collect(const unsigned char* bytes, size_t length, size_t dot, void* context) {
   char name[kPathCapacity];
   bool found = ExtractReferenceName(bytes, length, dot, name);
-  if (found && strlen(name) > 255) __builtin_trap();
+  if (found && strlen(name) >= kPathCapacity) __builtin_trap();
   static_cast<std::vector<std::string>*>(context)->push_back(found ? name : "\1");
 }
 
@@ -34,7 +35,7 @@ std::string Expected(const uint8_t* data, size_t dot, bool* fits) {
   while (start > 0 && IsNameByte(data[start - 1])) --start;
   size_t tail = 0;
   while (tail < 4 && data[dot + tail] != 0) ++tail;
-  *fits = dot - start + tail <= 255;
+  *fits = dot - start + tail < kPathCapacity;
   return std::string(reinterpret_cast<const char*>(data) + start, dot - start + tail);
 }
 
