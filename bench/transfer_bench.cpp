@@ -28,7 +28,7 @@
 
 #include "app/app_state.h"
 #include "archive/archive_mod.h"
-#include "archive/install_zip.h"
+#include "archive/install_archive.h"
 #include "platform/files.h"
 
 namespace {
@@ -170,7 +170,8 @@ int InstallChild(const char* zip, const char* dataFolder, bool install) {
   SetDataFolder(dataFolder);
   app.registry.AddMod("Bench");
   double start = Now();
-  if (install) InstallZipWorker(const_cast<char*>(zip));
+  InstallJob job = {zip, InstallReport()};
+  if (install) InstallArchiveWorker(&job);
   printf("%.6f %ld\n", Now() - start, PeakKb());
   return !install || app.registry.Current()->fileCount > 0 ? 0 : 1;
 }

@@ -8,7 +8,7 @@
 
 #include "app/app_state.h"
 #include "archive/archive_mod.h"
-#include "archive/install_zip.h"
+#include "archive/install_archive.h"
 #include "platform/prompts.h"
 #include "registry/mod_names.h"
 #include "scan/plugin_scan.h"
@@ -135,8 +135,20 @@ void DoInstall(HWND window) {
   if (!change.held) return;
   char name[kModNameCapacity];
   if (!AcceptNewModName(window, ModNameFromFile(dialog.FileNamePart(), name), name)) return;
-  if (!InstallZip(dialog.CurrentPath(), name)) return;
-  AddToListAndSave(window, name);
+  InstallReport report;
+  InstallOutcome outcome = InstallArchive(dialog.CurrentPath(), name, &report);
+  if (outcome == kInstallNameTaken) return;
+  if (outcome == kInstallUnreadable) {
+    ShowMessage(window, "The archive could not be read.", "Error");
+    return;
+  }
+  if (outcome == kInstallDone) AddToListAndSave(window, name);
+  if (!report.skipped.empty()) {
+    char text[96];
+    snprintf(text, sizeof text, "%d files of the archive could not be installed.",
+             static_cast<int>(report.skipped.size()));
+    ShowMessage(window, text, "Install");
+  }
 }
 
 void DoScanPlugin(HWND window) {

@@ -61,7 +61,23 @@ bool MakeGame(const std::string& root, GameFixture* game) {
   ok = ok && MakeFolders(game->zips) && WriteZip(game->zips + "Tree Pack.zip", TreePackContent());
   ok = ok && WriteZip(game->zips + "Conflict.zip", ConflictContent(*game));
   ok = ok && MakeFolders(game->zips + "again") && WriteZip(game->zips + "again\\TREE PACK.zip", TreePackContent());
+  ok = ok && WriteFileBytes(game->zips + "Not A Zip.zip", "This text file only bears the name of an archive.");
+  ok = ok && WriteHalfDamagedZip(game->zips + "Half Damaged.zip");
   return ok;
+}
+
+// Two entries, the second with a byte of its data changed, so that it can
+// no longer be read in full.
+bool WriteHalfDamagedZip(const std::string& path) {
+  const std::string bad = "Meshes/Half/bad.nif";
+  if (!WriteZip(path, {{"Meshes/Half/good.nif", "NIF good"}, {bad, "NIF bad " + std::string(4000, 'b')}})) return false;
+  std::string bytes;
+  if (!ReadFileBytes(path, &bytes)) return false;
+  size_t data = bytes.find(bad);
+  if (data == std::string::npos) return false;
+  data += bad.size() + 1;
+  bytes[data] = static_cast<char>(bytes[data] ^ 0x55);
+  return WriteFileBytes(path, bytes);
 }
 
 ZipContent TreePackContent() {

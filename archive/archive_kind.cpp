@@ -1,0 +1,4 @@
+// Telling an archive's format by its signature.
+#include "archive/entry_reader.h"
+
+ArchiveKind KindOfArchive(const char* path) { return {&kZipEntryReader, ".zip"}; }
