@@ -11,11 +11,17 @@
 // 255 bytes and the NUL: the longest name a path buffer can hold.
 const size_t kEntryNameCapacity = kPathCapacity;
 
+enum EntryNameState {
+  kNameUsable,
+  kNameTooLong,    // longer than 255 bytes: the entry is refused; `name` is empty
+  kNameUnwritable, // a character this system cannot put in a file name;
+                   // `name` shows it with '?' for saying which entry it was
+};
+
 struct ArchiveEntry {
-  // As the archive spells it, NUL-terminated; empty unless `nameFits`.
+  // As the archive spells it, NUL-terminated, with '/' after a folder's.
   char name[kEntryNameCapacity];
-  // False for a name longer than 255 bytes: such an entry is refused.
-  bool nameFits;
+  EntryNameState nameState;
   // The uncompressed size the archive declares.
   uint64_t size;
 };
@@ -23,9 +29,9 @@ struct ArchiveEntry {
 enum EntryStep { kEntryListed, kEntriesEnd, kEntriesBroken };
 
 struct EntryReader {
-  // Opens the archive for one pass over its entries; false when it cannot
-  // be read as this format at all.
-  bool (*open)(const char* path, void** reader);
+  // Opens the archive for one pass over its entries; false, with `reason`
+  // saying why, when it cannot be read as this format at all.
+  bool (*open)(const char* path, void** reader, const char** reason);
   // The first entry after open, then the next one each call. kEntriesBroken:
   // the list of entries ends early because the archive is damaged, with
   // `reason` saying how.
@@ -39,6 +45,8 @@ struct EntryReader {
 
 // minizip's reading of .zip archives.
 extern const EntryReader kZipEntryReader;
+// libarchive's reading of .7z and .rar archives.
+extern const EntryReader kLibarchiveEntryReader;
 
 struct ArchiveKind {
   const EntryReader* reader;

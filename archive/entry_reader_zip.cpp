@@ -24,7 +24,8 @@ struct ZipReader {
   unz_file_info info;
 };
 
-// The archive's length, which no entry's compressed bytes can exceed.
+// The archive's length, which no entry's compressed bytes can exceed; 0
+// when it cannot be opened.
 uint64_t ArchiveSize(const char* path) {
   FILE* file = OpenFileStream(path, "rb");
   if (!file) return 0;
@@ -34,9 +35,15 @@ uint64_t ArchiveSize(const char* path) {
   return told ? size : UINT64_MAX;
 }
 
-bool OpenZip(const char* path, void** state) {
+bool OpenZip(const char* path, void** state, const char** reason) {
+  uint64_t archiveSize = ArchiveSize(path);
+  if (archiveSize == 0) {
+    *reason = "the file cannot be opened, or it is empty";
+    return false;
+  }
   std::string host = HostPath(path);
   unzFile zip = unzOpen(host.c_str());
+  *reason = "it is not a zip archive, or it is damaged or cut short";
   if (!zip) return false;
   ZipReader* reader = static_cast<ZipReader*>(calloc(1, sizeof(ZipReader)));
   if (!reader) {
@@ -44,7 +51,7 @@ bool OpenZip(const char* path, void** state) {
     return false;
   }
   reader->zip = zip;
-  reader->archiveSize = ArchiveSize(path);
+  reader->archiveSize = archiveSize;
   *state = reader;
   return true;
 }
@@ -57,8 +64,8 @@ EntryStep NextZipEntry(void* state, ArchiveEntry* entry, const char** reason) {
   if (status == UNZ_OK &&
       unzGetCurrentFileInfo(reader->zip, &reader->info, entry->name, kEntryNameCapacity, nullptr, 0, nullptr, 0) ==
           UNZ_OK) {
-    entry->nameFits = reader->info.size_filename < kEntryNameCapacity;
-    if (!entry->nameFits) entry->name[0] = '\0';
+    entry->nameState = reader->info.size_filename < kEntryNameCapacity ? kNameUsable : kNameTooLong;
+    if (entry->nameState == kNameTooLong) entry->name[0] = '\0';
     entry->size = reader->info.uncompressed_size;
     return kEntryListed;
   }

@@ -26,19 +26,23 @@ void Skip(InstallReport* report, const char* name, const char* reason) {
   report->skipped.push_back(InstallSkip{name, reason ? reason : "the archive is damaged"});
 }
 
-// The first pass: the uncompressed sizes of the asset entries. False when
-// the archive cannot be read at all: it does not open, or its list of
-// entries is damaged before the first.
-bool SumAssetSizes(const EntryReader& reader, const char* path, float* total) {
+// The first pass: the uncompressed sizes of the asset entries. False, with
+// the reason, when the archive cannot be read at all: it does not open, or
+// its list of entries is damaged before the first.
+bool SumAssetSizes(const EntryReader& reader, const char* path, float* total, std::string* unreadable) {
   void* state;
-  if (!reader.open(path, &state)) return false;
+  const char* reason = nullptr;
+  if (!reader.open(path, &state, &reason)) {
+    *unreadable = reason ? reason : "";
+    return false;
+  }
   *total = 0;
   ArchiveEntry entry;
-  const char* reason = nullptr;
   EntryStep step = reader.next(state, &entry, &reason);
   bool readable = step != kEntriesBroken;
+  if (!readable) *unreadable = reason ? reason : "";
   for (; step == kEntryListed; step = reader.next(state, &entry, &reason)) {
-    if (!entry.nameFits || !ModRegistry::IsAssetName(entry.name)) continue;
+    if (entry.nameState != kNameUsable || !ModRegistry::IsAssetName(entry.name)) continue;
     if (LeadsOutsideDataFiles(entry.name + ModRegistry::DataFilesPrefixLength(entry.name))) continue;
     *total += static_cast<float>(static_cast<uint32_t>(entry.size));
   }
@@ -53,7 +57,11 @@ void ExtractAcceptedEntries(const EntryReader& reader, void* state, float bytesT
   const char* reason = nullptr;
   EntryStep step;
   while ((step = reader.next(state, &entry, &reason)) == kEntryListed) {
-    if (!entry.nameFits || !registry.AddFileToCurrent(entry.name)) continue;
+    if (entry.nameState == kNameUnwritable && ModRegistry::IsAssetName(entry.name)) {
+      Skip(report, entry.name, "its name has a character this system cannot write in a file name");
+      continue;
+    }
+    if (entry.nameState != kNameUsable || !registry.AddFileToCurrent(entry.name)) continue;
     ++report->accepted;
     bytesDone += static_cast<float>(static_cast<uint32_t>(entry.size));
     if (bytesTotal > 0) SetPercent(app.progress, static_cast<int32_t>(bytesDone / bytesTotal * 100.0f));
@@ -90,7 +98,8 @@ void InstallArchiveWorker(void* argument) {
   const EntryReader& reader = *KindOfArchive(job->path).reader;
   float bytesTotal = 0;
   void* state;
-  if (SumAssetSizes(reader, job->path, &bytesTotal) && reader.open(job->path, &state)) {
+  const char* reason = nullptr;
+  if (SumAssetSizes(reader, job->path, &bytesTotal, &report.unreadable) && reader.open(job->path, &state, &reason)) {
     report.opened = true;
     ExtractAcceptedEntries(reader, state, bytesTotal, &report);
     reader.close(state);

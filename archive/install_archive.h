@@ -16,6 +16,8 @@ struct InstallSkip {
 
 struct InstallReport {
   bool opened = false;
+  // Why it did not open, in words for a person.
+  std::string unreadable;
   // Entries the mod accepted, and of them those that ended at their place
   // (written, or found there and left as they were).
   int32_t accepted = 0;

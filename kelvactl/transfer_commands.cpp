@@ -66,7 +66,10 @@ int RunInstall(const Command& self, int argc, char** argv) {
     case kInstallNameTaken:
       return Refuse("a mod named '%s' already exists", modName);
     case kInstallUnreadable:
-      return Refuse("The archive could not be read.");
+      // The window's sentence, then what the reader could tell of it.
+      if (report.unreadable.empty()) return Refuse("The archive could not be read.");
+      Refuse("The archive could not be read.");
+      return Refuse("%s", report.unreadable.c_str());
     case kInstallNothingInstalled:
       return RefuseSkippedEntries(report);
     case kInstallDone:

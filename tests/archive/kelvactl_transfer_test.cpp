@@ -65,7 +65,9 @@ TEST(KelvactlTransfer, InstallSaysWhatCouldNotBeInstalled) {
   Kelvactl k;
   ProgramRun unreadable = k.Run({"install", k.game.WriteOutside("Bad.zip", "not a zip")});
   EXPECT_EQ(unreadable.exitCode, 1);
-  EXPECT_EQ(unreadable.err, "kelvactl: The archive could not be read.\n");
+  EXPECT_EQ(unreadable.err,
+            "kelvactl: The archive could not be read.\n"
+            "kelvactl: it is not a zip archive, or it is damaged or cut short\n");
   EXPECT_EQ(k.Run({"info", "Bad"}).exitCode, 1);
 
   ZipEntrySpec damaged{"Meshes/damaged.nif", std::string(3000, 'd')};
