@@ -26,6 +26,10 @@ const char kFileNameTooLong[] = "The file name is too long for a mod name.";
 
 HINSTANCE Instance() { return static_cast<HINSTANCE>(app.instance); }
 
+// Install reads every kind of archive; Archive writes zip alone.
+const char kModArchiveFilter[] = "Mod archives (*.zip;*.7z;*.rar),*.zip;*.7z;*.rar,Zip files (*.zip),*.zip";
+const char kZipFilter[] = "Zip files (*.zip),*.zip";
+
 INT_PTR ShowDialog(HWND window, int templateId, DLGPROC procedure) {
   return DialogBoxParamA(Instance(), MAKEINTRESOURCEA(templateId), window, procedure, 0);
 }
@@ -129,14 +133,19 @@ void DoRename(HWND window) {
 
 void DoInstall(HWND window) {
   FileDialog& dialog = *app.zipDialog;
+  dialog.SetFilter(kModArchiveFilter);
   if (!dialog.Run(Instance(), window, "Install Plugin...", kOpenFlags, 0)) return;
+  DoInstallOf(window, dialog.CurrentPath());
+}
+
+void DoInstallOf(HWND window, const char* path) {
   // The name is judged on the record as it is once the change has begun.
   RecordChangeInWindow change(window);
   if (!change.held) return;
   char name[kModNameCapacity];
-  if (!AcceptNewModName(window, ModNameFromFile(dialog.FileNamePart(), name), name)) return;
+  if (!AcceptNewModName(window, ModNameFromFile(path, name), name)) return;
   InstallReport report;
-  InstallOutcome outcome = InstallArchive(dialog.CurrentPath(), name, &report);
+  InstallOutcome outcome = InstallArchive(path, name, &report);
   if (outcome == kInstallNameTaken) return;
   if (outcome == kInstallUnreadable) {
     ShowMessage(window, "The archive could not be read.", "Error");
@@ -169,6 +178,7 @@ void DoArchive(HWND window) {
   if (!ReadSelectedName(window, &index, &name)) return;
   ProposeArchiveName(name.c_str());
   FileDialog& dialog = *app.zipDialog;
+  dialog.SetFilter(kZipFilter);
   if (!dialog.Run(Instance(), window, "Archive Plugin...", kSaveFlags, 1)) return;
   ArchiveTo(window, dialog.CurrentPath(), name.c_str());
 }
@@ -196,6 +206,7 @@ void DoScanAndArchive(HWND window) {
   if (!ScanPlugin(plugins.CurrentPath(), name)) return;
   ProposeArchiveName(ShownModName(name));
   FileDialog& zips = *app.zipDialog;
+  zips.SetFilter(kZipFilter);
   if (zips.Run(Instance(), window, "Archive Plugin...", kSaveFlags, 1)) ArchiveTo(window, zips.CurrentPath(), name);
   // Only ever the temporary entry is forgotten; its files stay on disk.
   if (app.registry.SelectMod(name)) app.registry.ForgetCurrent();

@@ -7,6 +7,8 @@
 
 #include "app/app_state.h"
 #include "app/text.h"
+#include "archive/rar_builder.h"
+#include "archive/seven_zip_samples.h"
 #include "e2e/driver.h"
 #include "settings/settings_file.h"
 #include "settings/settings_header.h"
@@ -63,6 +65,12 @@ bool MakeGame(const std::string& root, GameFixture* game) {
   ok = ok && MakeFolders(game->zips + "again") && WriteZip(game->zips + "again\\TREE PACK.zip", TreePackContent());
   ok = ok && WriteFileBytes(game->zips + "Not A Zip.zip", "This text file only bears the name of an archive.");
   ok = ok && WriteHalfDamagedZip(game->zips + "Half Damaged.zip");
+  const SevenZipSample& lamp = kSevenZipSamples[1];
+  ok = ok && WriteFileBytes(game->zips + "Lamp.7z", std::string(reinterpret_cast<const char*>(lamp.bytes), lamp.size));
+  RarSpec bell;
+  bell.version = kRar5;
+  bell.entries = {{"Data Files", "", true}, {"Data Files/Sound/bell.wav", "RIFF a bell"}, {"Bell.esp", "TES3 bell"}};
+  ok = ok && WriteFileBytes(game->zips + "Bell.rar", BuildRar(bell));
   return ok;
 }
 

@@ -131,6 +131,52 @@ void InstallWithConflicts(const Session& session, const std::string& settings, c
   CHECK_EQ(ContentLength(ConflictContent(game), {"Textures/shade.tga", "Meshes/Conflict/c.nif"}), mod->totalSize);
 }
 
+// A .7z and a .rar install as a zip does, under titles that name them.
+// The .7z brings a lamp.dds of its own, which the user keeps: it stays the
+// file that was there and is not recorded for the new mod.
+void InstallSevenZipAndRar(const Session& session, const std::string& settings, const GameFixture& game) {
+  struct Case {
+    const char* file;
+    const char* mod;
+    const char* title;
+    bool asks;
+    std::vector<std::string> files;
+  } cases[] = {
+      {"Lamp.7z", "Lamp", "Installing Lamp.7z", true, {"Meshes\\lamp.nif", "Lamp.esp"}},
+      {"Bell.rar", "Bell", "Installing Bell.rar", false, {"Sound\\bell.wav", "Bell.esp"}},
+  };
+  std::string lampBefore = Bytes(game.data + "Textures\\lamp.dds");
+  for (const Case& c : cases) {
+    PostCommand(session.main, IDM_INSTALL);
+    CHECK(ChooseInFileDialog(session, "Install Plugin...", game.zips + c.file));
+    if (c.asks) {
+      HWND prompt = WaitForWindow(session, "File Already Exists");
+      CHECK(prompt != nullptr);
+      CHECK(FindProcessWindow(session, c.title) != nullptr);
+      if (prompt) {
+        CHECK_EQ(game.data + "Textures\\lamp.dds", ItemText(prompt, IDC_FILE_EXISTS_PATH));
+        PressButton(prompt, IDC_FILE_EXISTS_KEEP);
+        CHECK(WaitUntilGone(prompt));
+      }
+    } else {
+      CHECK(WaitForJob(session, c.title, nullptr));
+    }
+    CHECK(WaitUntilSettled(session));
+    SavedSettings saved;
+    CHECK(ReadSettings(settings, &saved));
+    const SavedMod* mod = saved.Find(c.mod);
+    CHECK(mod != nullptr);
+    if (mod) CHECK_EQ(c.files, mod->files);
+    REQUIRE(SelectByName(session.main, c.mod));
+    PostCommand(session.main, IDM_REMOVE);
+    CHECK(AnswerMessageBox(session, "Remove", "Are you sure you want to remove the selected plugin?", IDYES));
+    CHECK(WaitUntilSettled(session));
+  }
+  CHECK_EQ(lampBefore, Bytes(game.data + "Textures\\lamp.dds"));
+  CHECK(!FileThere(game.data + "Bell.esp"));
+  CheckMainWindow(session.main, {"Conflict", "Tree Pack"}, -1, "", "after installing and removing a .7z and a .rar");
+}
+
 // An archive that cannot be read adds no mod and says so; one of which
 // some entries could not be read says how many after the job.
 void InstallWhatCannotBeRead(const Session& session, const std::string& settings, const GameFixture& game) {
@@ -254,6 +300,7 @@ void InstallScenario() {
   InstallUnderRefusedNames(session, settings, game);
   InstallWithConflicts(session, settings, game);
   InstallWhatCannotBeRead(session, settings, game);
+  InstallSevenZipAndRar(session, settings, game);
   InfoDialogs(session, settings);
   ScanLoosePlugin(session, settings, game);
   CheckMenuItemsEnabled(session);
