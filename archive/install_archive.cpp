@@ -9,10 +9,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "app/app_state.h"
 #include "archive/entry_reader.h"
+#include "archive/wrapped_archive.h"
 #include "jobs/background_job.h"
+#include "platform/prompts.h"
 #include "registry/mod_registry.h"
 
 namespace {
@@ -26,31 +30,52 @@ void Skip(InstallReport* report, const char* name, const char* reason) {
   report->skipped.push_back(InstallSkip{name, reason ? reason : "the archive is damaged"});
 }
 
-// The first pass: the uncompressed sizes of the asset entries. False, with
-// the reason, when the archive cannot be read at all: it does not open, or
-// its list of entries is damaged before the first.
-bool SumAssetSizes(const EntryReader& reader, const char* path, float* total, std::string* unreadable) {
+// What the first pass learns: the folders that wrap the files, the sum of
+// the sizes of the asset entries, and whether any lands where the game
+// reads.
+struct ArchiveSurvey {
+  WrapFolders wrap;
+  float bytesTotal = 0;
+  int32_t assets = 0;
+  bool anyWhereTheGameReads = false;
+};
+
+// The first pass. False, with the reason, when the archive cannot be read
+// at all: it does not open, or its list of entries is damaged before the
+// first.
+bool SurveyArchive(const EntryReader& reader, const char* path, ArchiveSurvey* survey, std::string* unreadable) {
   void* state;
   const char* reason = nullptr;
   if (!reader.open(path, &state, &reason)) {
     *unreadable = reason ? reason : "";
     return false;
   }
-  *total = 0;
+  std::vector<std::string> names;
+  std::vector<uint64_t> sizes;
   ArchiveEntry entry;
   EntryStep step = reader.next(state, &entry, &reason);
   bool readable = step != kEntriesBroken;
   if (!readable) *unreadable = reason ? reason : "";
   for (; step == kEntryListed; step = reader.next(state, &entry, &reason)) {
     if (entry.nameState != kNameUsable || !ModRegistry::IsAssetName(entry.name)) continue;
-    if (LeadsOutsideDataFiles(entry.name + ModRegistry::DataFilesPrefixLength(entry.name))) continue;
-    *total += static_cast<float>(static_cast<uint32_t>(entry.size));
+    names.push_back(entry.name);
+    sizes.push_back(entry.size);
   }
   reader.close(state);
+  survey->wrap = FindWrapFolders(names);
+  for (size_t i = 0; i < names.size(); ++i) {
+    const char* name = UnwrappedName(names[i].c_str(), survey->wrap);
+    if (LeadsOutsideDataFiles(name + ModRegistry::DataFilesPrefixLength(name))) continue;
+    ++survey->assets;
+    survey->bytesTotal += static_cast<float>(static_cast<uint32_t>(sizes[i]));
+    if (LandsWhereTheGameReads(name)) survey->anyWhereTheGameReads = true;
+  }
   return readable;
 }
 
-void ExtractAcceptedEntries(const EntryReader& reader, void* state, float bytesTotal, InstallReport* report) {
+void ExtractAcceptedEntries(const EntryReader& reader, void* state, const ArchiveSurvey& survey,
+                            InstallReport* report) {
+  float bytesTotal = survey.bytesTotal;
   ModRegistry& registry = app.registry;
   float bytesDone = 0;
   ArchiveEntry entry;
@@ -61,7 +86,9 @@ void ExtractAcceptedEntries(const EntryReader& reader, void* state, float bytesT
       Skip(report, entry.name, "its name has a character this system cannot write in a file name");
       continue;
     }
-    if (entry.nameState != kNameUsable || !registry.AddFileToCurrent(entry.name)) continue;
+    if (entry.nameState != kNameUsable || !registry.AddFileToCurrent(UnwrappedName(entry.name, survey.wrap))) {
+      continue;
+    }
     ++report->accepted;
     bytesDone += static_cast<float>(static_cast<uint32_t>(entry.size));
     if (bytesTotal > 0) SetPercent(app.progress, static_cast<int32_t>(bytesDone / bytesTotal * 100.0f));
@@ -87,8 +114,11 @@ void ExtractAcceptedEntries(const EntryReader& reader, void* state, float bytesT
 
 }  // namespace
 
+const char kNotWhereTheGameReads[] =
+    "None of the files of this archive is in a folder the game reads, such as Meshes or Textures. Install it anyway?";
+
 bool InstallKeepsNoMod(const InstallReport& report) {
-  return !report.opened || (report.installed == 0 && !report.skipped.empty());
+  return !report.opened || report.declined || (report.installed == 0 && !report.skipped.empty());
 }
 
 void InstallArchiveWorker(void* argument) {
@@ -96,13 +126,23 @@ void InstallArchiveWorker(void* argument) {
   InstallReport& report = job->report;
   report = InstallReport();
   const EntryReader& reader = *KindOfArchive(job->path).reader;
-  float bytesTotal = 0;
+  ArchiveSurvey survey;
   void* state;
   const char* reason = nullptr;
-  if (SumAssetSizes(reader, job->path, &bytesTotal, &report.unreadable) && reader.open(job->path, &state, &reason)) {
+  if (SurveyArchive(reader, job->path, &survey, &report.unreadable)) {
     report.opened = true;
-    ExtractAcceptedEntries(reader, state, bytesTotal, &report);
-    reader.close(state);
+    // Files that would all land where the game never looks are most likely
+    // a mistake: nothing is placed unless the user says so.
+    if (survey.assets > 0 && !survey.anyWhereTheGameReads &&
+        !AskYesNoDefaultNo(app.mainWindow, kNotWhereTheGameReads, "Install")) {
+      report.declined = true;
+    } else if (reader.open(job->path, &state, &reason)) {
+      ExtractAcceptedEntries(reader, state, survey, &report);
+      reader.close(state);
+    } else {
+      report.opened = false;
+      report.unreadable = reason ? reason : "";
+    }
   }
   MarkDone(app.progress);
 }
@@ -117,5 +157,6 @@ InstallOutcome InstallArchive(const char* archivePath, const char* modName, Inst
   if (!InstallKeepsNoMod(job.report)) return kInstallDone;
   // Only the entry this call added is forgotten; it is still current.
   app.registry.ForgetCurrent();
-  return job.report.opened ? kInstallNothingInstalled : kInstallUnreadable;
+  if (!job.report.opened) return kInstallUnreadable;
+  return job.report.declined ? kInstallDeclined : kInstallNothingInstalled;
 }

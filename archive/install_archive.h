@@ -22,6 +22,8 @@ struct InstallReport {
   // (written, or found there and left as they were).
   int32_t accepted = 0;
   int32_t installed = 0;
+  // The user said No to installing files that the game would not read.
+  bool declined = false;
   std::vector<InstallSkip> skipped;
 };
 
@@ -35,8 +37,13 @@ enum InstallOutcome {
   kInstallNameTaken,         // a mod of that name exists: nothing was done
   kInstallUnreadable,        // the archive could not be read: no mod was added
   kInstallNothingInstalled,  // no file for the game could be installed: no mod was added
+  kInstallDeclined,          // the user would not install files the game does not read: no mod was added
   kInstallDone,              // the mod is recorded; `skipped` lists what was left out
 };
+
+// The question asked before installing an archive none of whose files
+// lands where the game reads.
+extern const char kNotWhereTheGameReads[];
 
 // Adds the entry `modName`, runs the install job and keeps the entry or
 // forgets it again as the outcome says.

@@ -37,6 +37,7 @@ int RefuseSkippedEntries(const InstallReport& report) {
 int RunInstall(const Command& self, int argc, char** argv) {
   const char* archivePath = nullptr;
   const char* name = nullptr;
+  bool asIs = false;
   TerminalAnswers answers;
   for (int i = 1; i < argc; ++i) {
     if (strcmp(argv[i], "--name") == 0) {
@@ -48,6 +49,8 @@ int RunInstall(const Command& self, int argc, char** argv) {
         return UsageError(self, "--keep and --replace exclude each other");
       }
       answers.keepOrReplace = answer;
+    } else if (strcmp(argv[i], "--as-is") == 0) {
+      asIs = true;
     } else if (!archivePath && argv[i][0] != '-') {
       archivePath = argv[i];
     } else {
@@ -60,6 +63,8 @@ int RunInstall(const Command& self, int argc, char** argv) {
   if (chosen != kExitOk) return chosen;
   if (int refused = BeginChange()) return refused;
   if (!LoadWithDataFolder()) return RefuseNoGameFolder();
+  // The one yes/no question of an install: files the game would not read.
+  answers.yesNo = asIs ? kAnswerYes : kAnswerNo;
   InstallTerminalPrompts(answers);
   InstallReport report;
   switch (InstallArchive(archivePath, modName, &report)) {
@@ -72,6 +77,9 @@ int RunInstall(const Command& self, int argc, char** argv) {
       return Refuse("%s", report.unreadable.c_str());
     case kInstallNothingInstalled:
       return RefuseSkippedEntries(report);
+    case kInstallDeclined:
+      return Refuse("None of the files of this archive is in a folder the game reads, such as Meshes or Textures. "
+                    "Give --as-is to install it anyway.");
     case kInstallDone:
       break;
   }

@@ -146,7 +146,7 @@ void DoInstallOf(HWND window, const char* path) {
   if (!AcceptNewModName(window, ModNameFromFile(path, name), name)) return;
   InstallReport report;
   InstallOutcome outcome = InstallArchive(path, name, &report);
-  if (outcome == kInstallNameTaken) return;
+  if (outcome == kInstallNameTaken || outcome == kInstallDeclined) return;
   if (outcome == kInstallUnreadable) {
     ShowMessage(window, "The archive could not be read.", "Error");
     return;

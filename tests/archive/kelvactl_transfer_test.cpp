@@ -88,6 +88,25 @@ TEST(KelvactlTransfer, InstallSaysWhatCouldNotBeInstalled) {
   EXPECT_EQ(k.Run({"info", "None"}).exitCode, 1);
 }
 
+TEST(KelvactlTransfer, InstallRefusesFilesTheGameWouldNotReadUnlessAsIs) {
+  Kelvactl k;
+  // The wrapping folder goes; what stays lies where the game reads.
+  std::string wrapped = k.game.WriteOutside("Lanterns.zip", BuildZip({{"Better Lanterns/Meshes/l.nif", "lantern"}}));
+  EXPECT_EQ(k.Run({"install", wrapped}).exitCode, 0);
+  EXPECT_EQ(k.Run({"info", "Lanterns"}).out, "Meshes\\l.nif\n");
+
+  std::string stray = k.game.WriteOutside("Stray.zip", BuildZip({{"A/Meshes/a.nif", "a"}, {"B/Meshes/b.nif", "b"}}));
+  ProgramRun refused = k.Run({"install", stray});
+  EXPECT_EQ(refused.exitCode, 1);
+  EXPECT_EQ(refused.err,
+            "kelvactl: None of the files of this archive is in a folder the game reads, such as Meshes or Textures. "
+            "Give --as-is to install it anyway.\n");
+  EXPECT_EQ(k.Run({"info", "Stray"}).exitCode, 1);
+  EXPECT_FALSE(TestPathExists(k.game.Data("A/Meshes/a.nif")));
+  EXPECT_EQ(k.Run({"install", stray, "--as-is"}).exitCode, 0);
+  EXPECT_EQ(k.Run({"info", "Stray"}).out, "A\\Meshes\\a.nif\nB\\Meshes\\b.nif\n");
+}
+
 TEST(KelvactlTransfer, RemoveAsksFirstAndRefusesWithoutATerminal) {
   Kelvactl k;
   std::string zip = k.game.WriteOutside("Mod.zip", BuildZip({{"Meshes/x/m.nif", "mesh"}}));

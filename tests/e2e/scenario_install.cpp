@@ -173,6 +173,18 @@ void InstallSevenZipAndRar(const Session& session, const std::string& settings, 
     CHECK(WaitUntilSettled(session));
   }
   CHECK_EQ(lampBefore, Bytes(game.data + "Textures\\lamp.dds"));
+
+  // Files in no folder the game reads: asked first, and No installs nothing.
+  std::string before = SettingsBytes(settings);
+  PostCommand(session.main, IDM_INSTALL);
+  CHECK(ChooseInFileDialog(session, "Install Plugin...", game.zips + "Stray.zip"));
+  CHECK(AnswerMessageBox(session, "Install",
+                         "None of the files of this archive is in a folder the game reads, such as Meshes or "
+                         "Textures. Install it anyway?",
+                         IDNO, "install-not-where-the-game-reads"));
+  CHECK(WaitUntilSettled(session));
+  CHECK(before == SettingsBytes(settings));
+  CHECK(!FileThere(game.data + "Docs\\Meshes\\a.nif"));
   CHECK(!FileThere(game.data + "Bell.esp"));
   CheckMainWindow(session.main, {"Conflict", "Tree Pack"}, -1, "", "after installing and removing a .7z and a .rar");
 }
