@@ -41,6 +41,11 @@ struct EntryReader {
   // unless every byte came out and checked.
   bool (*read)(void* reader, unsigned char** bytes, uint32_t* length, const char** reason);
   void (*close)(void* reader);
+  // For a reader with random access (null for one that only streams): where
+  // the entry `next` gave last is found again, and a move there, after which
+  // `read` reads that entry.
+  uint64_t (*place)(void* reader);
+  bool (*goTo)(void* reader, uint64_t place);
 };
 
 // minizip's reading of .zip archives.

@@ -238,5 +238,6 @@ void CloseLibarchive(void* state) {
 
 }  // namespace
 
+// libarchive streams: no random access.
 const EntryReader kLibarchiveEntryReader = {OpenLibarchive, NextLibarchiveEntry, ReadLibarchiveEntry,
-                                            CloseLibarchive};
+                                            CloseLibarchive, nullptr, nullptr};

@@ -143,6 +143,14 @@ void CloseZip(void* state) {
   free(reader);
 }
 
+uint64_t ZipEntryPlace(void* state) { return unzGetOffset64(static_cast<ZipReader*>(state)->zip); }
+
+bool GoToZipEntry(void* state, uint64_t place) {
+  ZipReader* reader = static_cast<ZipReader*>(state);
+  return unzSetOffset64(reader->zip, place) == UNZ_OK &&
+         unzGetCurrentFileInfo(reader->zip, &reader->info, nullptr, 0, nullptr, 0, nullptr, 0) == UNZ_OK;
+}
+
 }  // namespace
 
-const EntryReader kZipEntryReader = {OpenZip, NextZipEntry, ReadZipEntry, CloseZip};
+const EntryReader kZipEntryReader = {OpenZip, NextZipEntry, ReadZipEntry, CloseZip, ZipEntryPlace, GoToZipEntry};

@@ -10,10 +10,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/app_state.h"
 #include "archive/entry_reader.h"
+#include "archive/install_flow.h"
 #include "archive/wrapped_archive.h"
 #include "jobs/background_job.h"
 #include "platform/prompts.h"
@@ -26,20 +28,6 @@ const char* PlaceFailure(PlaceOutcome outcome) {
                                       : "it could not be written";
 }
 
-void Skip(InstallReport* report, const char* name, const char* reason) {
-  report->skipped.push_back(InstallSkip{name, reason ? reason : "the archive is damaged"});
-}
-
-// What the first pass learns: the folders that wrap the files, the sum of
-// the sizes of the asset entries, and whether any lands where the game
-// reads.
-struct ArchiveSurvey {
-  WrapFolders wrap;
-  float bytesTotal = 0;
-  int32_t assets = 0;
-  bool anyWhereTheGameReads = false;
-};
-
 // The first pass. False, with the reason, when the archive cannot be read
 // at all: it does not open, or its list of entries is damaged before the
 // first.
@@ -50,69 +38,113 @@ bool SurveyArchive(const EntryReader& reader, const char* path, ArchiveSurvey* s
     *unreadable = reason ? reason : "";
     return false;
   }
-  std::vector<std::string> names;
-  std::vector<uint64_t> sizes;
+  std::vector<std::string> assetNames;
   ArchiveEntry entry;
-  EntryStep step = reader.next(state, &entry, &reason);
-  bool readable = step != kEntriesBroken;
-  if (!readable) *unreadable = reason ? reason : "";
-  for (; step == kEntryListed; step = reader.next(state, &entry, &reason)) {
-    if (entry.nameState != kNameUsable || !ModRegistry::IsAssetName(entry.name)) continue;
-    names.push_back(entry.name);
-    sizes.push_back(entry.size);
+  EntryStep step;
+  while ((step = reader.next(state, &entry, &reason)) == kEntryListed) {
+    uint64_t place = reader.place ? reader.place(state) : 0;
+    survey->entries.push_back(SurveyedEntry{entry.name, entry.nameState, entry.size, place, false});
+    if (entry.nameState == kNameUsable && ModRegistry::IsAssetName(entry.name)) assetNames.push_back(entry.name);
+  }
+  if (step == kEntriesBroken) {
+    survey->broken = true;
+    survey->brokenReason = reason ? reason : "the archive is damaged";
   }
   reader.close(state);
-  survey->wrap = FindWrapFolders(names);
-  for (size_t i = 0; i < names.size(); ++i) {
-    const char* name = UnwrappedName(names[i].c_str(), survey->wrap);
+  if (survey->broken && survey->entries.empty()) {
+    *unreadable = survey->brokenReason;
+    return false;
+  }
+  survey->wrap = FindWrapFolders(assetNames);
+  for (SurveyedEntry& listed : survey->entries) {
+    if (listed.nameState != kNameUsable || !ModRegistry::IsAssetName(listed.name.c_str())) continue;
+    const char* name = UnwrappedName(listed.name.c_str(), survey->wrap);
     if (LeadsOutsideDataFiles(name + ModRegistry::DataFilesPrefixLength(name))) continue;
+    listed.wanted = true;
     ++survey->assets;
-    survey->bytesTotal += static_cast<float>(static_cast<uint32_t>(sizes[i]));
+    survey->bytesTotal += static_cast<float>(static_cast<uint32_t>(listed.size));
     if (LandsWhereTheGameReads(name)) survey->anyWhereTheGameReads = true;
   }
-  return readable;
+  return true;
 }
 
-void ExtractAcceptedEntries(const EntryReader& reader, void* state, const ArchiveSurvey& survey,
-                            InstallReport* report) {
-  float bytesTotal = survey.bytesTotal;
-  ModRegistry& registry = app.registry;
-  float bytesDone = 0;
+struct ReaderBytes {
+  const EntryReader* reader;
+  void* state;
+};
+
+bool FetchFromReader(void* context, unsigned char** bytes, uint32_t* length, std::string* reason) {
+  ReaderBytes* source = static_cast<ReaderBytes*>(context);
+  const char* said = nullptr;
+  if (source->reader->read(source->state, bytes, length, &said)) return true;
+  *reason = said ? said : "its data is damaged";
+  return false;
+}
+
+void ReleaseNothing(void*) {}
+
+// The plain second pass: the list read again, each accepted entry read
+// when its turn comes.
+void ExtractInTurn(const EntryReader& reader, void* state, SecondPass* pass) {
+  ReaderBytes source = {&reader, state};
+  EntryBytes bytes = {FetchFromReader, ReleaseNothing, &source};
   ArchiveEntry entry;
   const char* reason = nullptr;
   EntryStep step;
-  while ((step = reader.next(state, &entry, &reason)) == kEntryListed) {
-    if (entry.nameState == kNameUnwritable && ModRegistry::IsAssetName(entry.name)) {
-      Skip(report, entry.name, "its name has a character this system cannot write in a file name");
-      continue;
-    }
-    if (entry.nameState != kNameUsable || !registry.AddFileToCurrent(UnwrappedName(entry.name, survey.wrap))) {
-      continue;
-    }
-    ++report->accepted;
-    bytesDone += static_cast<float>(static_cast<uint32_t>(entry.size));
-    if (bytesTotal > 0) SetPercent(app.progress, static_cast<int32_t>(bytesDone / bytesTotal * 100.0f));
-    unsigned char* bytes = nullptr;
-    uint32_t length = 0;
-    if (!reader.read(state, &bytes, &length, &reason)) {
-      // Nothing of it was placed, so the mod must not claim the name: a
-      // later removal would delete whatever other file stands there.
-      registry.TakeBackLastFile();
-      Skip(report, entry.name, reason);
-      continue;
-    }
-    PlaceOutcome placed = registry.PlaceFile(app.dataFolder, bytes, length);
-    free(bytes);
-    if (placed == kPlaceWritten || placed == kPlaceLeftAsItWas) {
-      ++report->installed;
-    } else {
-      Skip(report, entry.name, PlaceFailure(placed));
-    }
-  }
-  if (step == kEntriesBroken) Skip(report, "", reason);
+  while ((step = reader.next(state, &entry, &reason)) == kEntryListed) InstallListedEntry(pass, entry, bytes);
+  if (step == kEntriesBroken) SkipEntry(pass->report, "", reason);
+}
+
+// How many threads read ahead: none on one core, where they could only
+// slow the placing down.
+int ReadAheadThreads(int asked) {
+  if (asked >= 0) return asked;
+  unsigned cores = std::thread::hardware_concurrency();
+  if (cores <= 1) return 0;
+  return cores - 1 < 8 ? static_cast<int>(cores - 1) : 8;
 }
 
 }  // namespace
+
+void SkipEntry(InstallReport* report, const char* name, const char* reason) {
+  report->skipped.push_back(InstallSkip{name, reason ? reason : "the archive is damaged"});
+}
+
+void InstallListedEntry(SecondPass* pass, const ArchiveEntry& entry, const EntryBytes& source) {
+  ModRegistry& registry = app.registry;
+  InstallReport* report = pass->report;
+  if (entry.nameState == kNameUnwritable && ModRegistry::IsAssetName(entry.name)) {
+    SkipEntry(report, entry.name, "its name has a character this system cannot write in a file name");
+    source.release(source.context);
+    return;
+  }
+  if (entry.nameState != kNameUsable || !registry.AddFileToCurrent(UnwrappedName(entry.name, pass->survey->wrap))) {
+    source.release(source.context);
+    return;
+  }
+  ++report->accepted;
+  pass->bytesDone += static_cast<float>(static_cast<uint32_t>(entry.size));
+  float bytesTotal = pass->survey->bytesTotal;
+  if (bytesTotal > 0) SetPercent(app.progress, static_cast<int32_t>(pass->bytesDone / bytesTotal * 100.0f));
+  unsigned char* bytes = nullptr;
+  uint32_t length = 0;
+  std::string reason;
+  if (!source.fetch(source.context, &bytes, &length, &reason)) {
+    // Nothing of it was placed, so the mod must not claim the name: a
+    // later removal would delete whatever other file stands there.
+    registry.TakeBackLastFile();
+    SkipEntry(report, entry.name, reason.c_str());
+    return;
+  }
+  PlaceOutcome placed = registry.PlaceFile(app.dataFolder, bytes, length);
+  free(bytes);
+  source.release(source.context);
+  if (placed == kPlaceWritten || placed == kPlaceLeftAsItWas) {
+    ++report->installed;
+  } else {
+    SkipEntry(report, entry.name, PlaceFailure(placed));
+  }
+}
 
 const char kNotWhereTheGameReads[] =
     "None of the files of this archive is in a folder the game reads, such as Meshes or Textures. Install it anyway?";
@@ -127,6 +159,7 @@ void InstallArchiveWorker(void* argument) {
   report = InstallReport();
   const EntryReader& reader = *KindOfArchive(job->path).reader;
   ArchiveSurvey survey;
+  SecondPass pass = {&survey, &report, 0};
   void* state;
   const char* reason = nullptr;
   if (SurveyArchive(reader, job->path, &survey, &report.unreadable)) {
@@ -136,8 +169,10 @@ void InstallArchiveWorker(void* argument) {
     if (survey.assets > 0 && !survey.anyWhereTheGameReads &&
         !AskYesNoDefaultNo(app.mainWindow, kNotWhereTheGameReads, "Install")) {
       report.declined = true;
+    } else if (ExtractWithReadAhead(reader, job->path, survey, ReadAheadThreads(job->readAheadThreads), &pass)) {
+      // Done on the threads.
     } else if (reader.open(job->path, &state, &reason)) {
-      ExtractAcceptedEntries(reader, state, survey, &report);
+      ExtractInTurn(reader, state, &pass);
       reader.close(state);
     } else {
       report.opened = false;
@@ -151,7 +186,7 @@ InstallOutcome InstallArchive(const char* archivePath, const char* modName, Inst
   if (!app.registry.AddMod(modName)) return kInstallNameTaken;
   char title[128];
   snprintf(title, sizeof title, "Installing %s%s", modName, KindOfArchive(archivePath).extension);
-  InstallJob job = {archivePath, InstallReport()};
+  InstallJob job = {archivePath, InstallReport(), -1};
   RunBackgroundJob(InstallArchiveWorker, &job, title);
   *report = job.report;
   if (!InstallKeepsNoMod(job.report)) return kInstallDone;

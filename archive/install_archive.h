@@ -27,10 +27,13 @@ struct InstallReport {
   std::vector<InstallSkip> skipped;
 };
 
-// The worker's argument: the archive and what the job found.
+// The worker's argument: the archive, what the job found, and how many
+// threads read entries ahead of the placing (-1: as many as the machine
+// has cores beside this one, at most 8; 0: none).
 struct InstallJob {
   const char* path;
   InstallReport report;
+  int readAheadThreads = -1;
 };
 
 enum InstallOutcome {
