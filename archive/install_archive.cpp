@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/app_state.h"
@@ -19,6 +18,7 @@
 #include "archive/wrapped_archive.h"
 #include "jobs/background_job.h"
 #include "platform/prompts.h"
+#include "platform/threads.h"
 #include "registry/mod_registry.h"
 
 namespace {
@@ -99,7 +99,7 @@ void ExtractInTurn(const EntryReader& reader, void* state, SecondPass* pass) {
 // slow the placing down.
 int ReadAheadThreads(int asked) {
   if (asked >= 0) return asked;
-  unsigned cores = std::thread::hardware_concurrency();
+  unsigned cores = UsableProcessors();
   if (cores <= 1) return 0;
   return cores - 1 < 8 ? static_cast<int>(cores - 1) : 8;
 }
