@@ -87,7 +87,7 @@ TEST(Install7z, EveryMethodInstallsAsItsZipTwin) {
     std::string archive = scratch.At(std::string(method.what) + ".7z");
     ASSERT_TRUE(Shell("cd " + Quoted(tree) + " && 7zz a -bd -bso0 " + method.switches + " " + Quoted(archive) + " ."))
         << method.what;
-    std::vector<ZipEntrySpec> twin;
+    std::vector<ZipEntryPlan> twin;
     for (const std::string& name : ListedOrder(archive)) twin.push_back({name, Read(tree + "/" + name)});
     ASSERT_EQ(twin.size(), ModTree().size()) << method.what;
     InstallOutcomeSeen seen = InstallArchiveBytes(Read(archive), "mod.7z");

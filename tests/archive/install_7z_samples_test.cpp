@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/app_state.h"
-#include "archive/data_files_fixture.h"
+#include "support/data_files_fixture.h"
 #include "archive/install_outcome.h"
 #include "archive/seven_zip_samples.h"
 #include "archive/zip_builder.h"
@@ -30,7 +30,7 @@ std::string ContentOf(const std::string& name) {
 
 TEST(Install7zSamples, EachInstallsAsItsZipTwin) {
   for (const SevenZipSample* sample = kSevenZipSamples; sample->what; ++sample) {
-    std::vector<ZipEntrySpec> twin;
+    std::vector<ZipEntryPlan> twin;
     for (const std::string& name : sample->order) twin.push_back({name, ContentOf(name)});
     InstallOutcomeSeen seen = InstallArchiveBytes(SampleBytes(*sample), "Lamp.7z");
     ExpectSameInstall(seen, InstallArchiveBytes(BuildZip(twin), "Lamp.zip"), sample->what);

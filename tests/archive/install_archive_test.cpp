@@ -159,7 +159,7 @@ TEST(InstallZip, ArchivesThatCannotBeReadAddNoMod) {
 }
 
 TEST(InstallZip, AModOfWhichNothingCouldBeInstalledIsNotKept) {
-  ZipEntrySpec encrypted{"Meshes/secret.nif", "bytes", 0};
+  ZipEntryPlan encrypted{"Meshes/secret.nif", "bytes", 0};
   encrypted.encrypted = true;
   DataFilesFixture game;
   // A folder stands where the file would go.

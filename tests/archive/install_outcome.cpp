@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/app_state.h"
-#include "archive/data_files_fixture.h"
+#include "support/data_files_fixture.h"
 #include "platform/prompts.h"
 
 namespace {

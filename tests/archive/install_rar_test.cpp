@@ -15,14 +15,14 @@ namespace {
 using Names = std::vector<std::string>;
 
 // The zip twin of a RAR: its files in the same order, names with '/'.
-std::string ZipTwin(const RarSpec& rar) {
-  std::vector<ZipEntrySpec> entries;
-  for (const RarEntrySpec& entry : rar.entries) {
+std::string ZipTwin(const RarPlan& rar) {
+  std::vector<ZipEntryPlan> entries;
+  for (const RarEntryPlan& entry : rar.entries) {
     std::string name = entry.name;
     for (char& c : name) {
       if (c == '\\') c = '/';
     }
-    ZipEntrySpec zip{entry.folder ? name + "/" : name, entry.data, 0};
+    ZipEntryPlan zip{entry.folder ? name + "/" : name, entry.data, 0};
     zip.crcChange = entry.crcChange;
     zip.encrypted = entry.encrypted;
     entries.push_back(zip);
@@ -30,7 +30,7 @@ std::string ZipTwin(const RarSpec& rar) {
   return BuildZip(entries);
 }
 
-std::vector<RarEntrySpec> ModEntries() {
+std::vector<RarEntryPlan> ModEntries() {
   std::string big;
   for (int i = 0; i < 3000; ++i) big += "texel " + std::to_string(i) + "\n";
   return {
@@ -47,7 +47,7 @@ std::vector<RarEntrySpec> ModEntries() {
 
 TEST(InstallRar, StoredEntriesInstallAsTheirZipTwin) {
   for (RarVersion version : {kRar4, kRar5}) {
-    RarSpec rar;
+    RarPlan rar;
     rar.version = version;
     rar.entries = ModEntries();
     InstallOutcomeSeen seen = InstallArchiveBytes(BuildRar(rar), "mod.rar");
@@ -63,9 +63,9 @@ TEST(InstallRar, StoredEntriesInstallAsTheirZipTwin) {
 // a RAR 5 entry encrypted (seen: the data comes out with no error), so the
 // encrypted entry here is RAR 4's.
 TEST(InstallRar, EncryptedEntriesAreLeftOutAsAZipsAre) {
-  RarEntrySpec secret{"Meshes\\secret.nif", "not really encrypted"};
+  RarEntryPlan secret{"Meshes\\secret.nif", "not really encrypted"};
   secret.encrypted = true;
-  RarSpec rar;
+  RarPlan rar;
   rar.entries = {{"Meshes\\before.nif", "before"}, secret, {"Meshes\\after.nif", "after"}};
   InstallOutcomeSeen seen = InstallArchiveBytes(BuildRar(rar), "damaged.rar");
   InstallOutcomeSeen twin = InstallArchiveBytes(ZipTwin(rar), "damaged.zip");
@@ -78,9 +78,9 @@ TEST(InstallRar, EncryptedEntriesAreLeftOutAsAZipsAre) {
 TEST(InstallRar, ABrokenHeaderEndsTheListAndSaysSo) {
   for (RarVersion version : {kRar4, kRar5}) {
     const char* what = version == kRar4 ? "RAR 4" : "RAR 5";
-    RarEntrySpec broken{"Meshes\\broken.nif", "its header is damaged"};
+    RarEntryPlan broken{"Meshes\\broken.nif", "its header is damaged"};
     broken.damageHeader = true;
-    RarSpec rar;
+    RarPlan rar;
     rar.version = version;
     rar.entries = {{"Meshes\\first.nif", "first"}, broken, {"Meshes\\never.nif", "never reached"}};
     InstallOutcomeSeen seen = InstallArchiveBytes(BuildRar(rar), "broken.rar");
@@ -103,7 +103,7 @@ TEST(InstallRar, ABrokenHeaderEndsTheListAndSaysSo) {
 
 TEST(InstallRar, AVolumeOfASetAndNonArchivesAreNotRead) {
   for (RarVersion version : {kRar4, kRar5}) {
-    RarSpec rar;
+    RarPlan rar;
     rar.version = version;
     rar.volume = true;
     rar.entries = {{"Meshes\\a.nif", "mesh"}};

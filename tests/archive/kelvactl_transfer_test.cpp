@@ -70,7 +70,7 @@ TEST(KelvactlTransfer, InstallSaysWhatCouldNotBeInstalled) {
             "kelvactl: it is not a zip archive, or it is damaged or cut short\n");
   EXPECT_EQ(k.Run({"info", "Bad"}).exitCode, 1);
 
-  ZipEntrySpec damaged{"Meshes/damaged.nif", std::string(3000, 'd')};
+  ZipEntryPlan damaged{"Meshes/damaged.nif", std::string(3000, 'd')};
   damaged.damageData = true;
   std::string zip = k.game.WriteOutside("Part.zip", BuildZip({{"Meshes/good.nif", "good"}, damaged}));
   ProgramRun part = k.Run({"install", zip});

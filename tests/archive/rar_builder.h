@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-struct RarEntrySpec {
+struct RarEntryPlan {
   std::string name;  // '/' or '\' as the test wants them stored
   std::string data;
   bool folder = false;
@@ -17,10 +17,10 @@ struct RarEntrySpec {
 
 enum RarVersion { kRar4, kRar5 };
 
-struct RarSpec {
+struct RarPlan {
   RarVersion version = kRar4;
   bool volume = false;  // the main header marks one volume of a set
-  std::vector<RarEntrySpec> entries;
+  std::vector<RarEntryPlan> entries;
 };
 
-std::string BuildRar(const RarSpec& spec);
+std::string BuildRar(const RarPlan& spec);

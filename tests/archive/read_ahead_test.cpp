@@ -22,7 +22,7 @@ std::string Text(int lines, int seed) {
 
 // Every kind of zip entry the install meets.
 std::string EveryKindOfZipEntry() {
-  std::vector<ZipEntrySpec> entries = {
+  std::vector<ZipEntryPlan> entries = {
       {"Data Files/Meshes/a.nif", Text(3000, 7)},
       {"Textures\\stored.dds", Text(500, 3), 0},
       {"readme.txt", "not for the game"},
@@ -39,16 +39,16 @@ std::string EveryKindOfZipEntry() {
       {"Icons/same.tga", "same bytes"},
       {"BookArt/blocked.tga", "a folder stands there"},
   };
-  ZipEntrySpec crc{"Meshes/crc.nif", Text(800, 5), 0};
+  ZipEntryPlan crc{"Meshes/crc.nif", Text(800, 5), 0};
   crc.crcChange = 1;
-  ZipEntrySpec damaged{"Meshes/damaged.nif", Text(800, 11)};
+  ZipEntryPlan damaged{"Meshes/damaged.nif", Text(800, 11)};
   damaged.damageData = true;
-  ZipEntrySpec encrypted{"Meshes/secret.nif", "secret", 0};
+  ZipEntryPlan encrypted{"Meshes/secret.nif", "secret", 0};
   encrypted.encrypted = true;
-  ZipEntrySpec method{"Meshes/lzma.nif", "other method", 14};
-  ZipEntrySpec descriptor{"Meshes/streamed.nif", Text(900, 13)};
+  ZipEntryPlan method{"Meshes/lzma.nif", "other method", 14};
+  ZipEntryPlan descriptor{"Meshes/streamed.nif", Text(900, 13)};
   descriptor.dataDescriptor = true;
-  for (const ZipEntrySpec& entry : {crc, damaged, encrypted, method, descriptor}) entries.push_back(entry);
+  for (const ZipEntryPlan& entry : {crc, damaged, encrypted, method, descriptor}) entries.push_back(entry);
   // More entries than the read-ahead holds at once.
   for (int i = 0; i < 60; ++i) entries.push_back({"Meshes/many/m" + std::to_string(i) + ".nif", Text(50 + i, i + 1)});
   return BuildZip(entries);
@@ -67,15 +67,15 @@ TEST(ReadAhead, InstallsExactlyAsThePlainPass) {
                       {"BookArt/blocked.tga/x", "a file inside a folder of the file's name"}};
   setting.keepOrReplace = {0, 1};
 
-  RarSpec rar4, rar5;
+  RarPlan rar4, rar5;
   rar4.entries = {{"Data Files", "", true}, {"Meshes\\r.nif", Text(400, 3)}, {"Icons\\kept.tga", "rar icon"}};
-  RarEntrySpec secret{"Meshes\\secret.nif", "secret"};
+  RarEntryPlan secret{"Meshes\\secret.nif", "secret"};
   secret.encrypted = true;
   rar4.entries.push_back(secret);
   rar5 = rar4;
   rar5.version = kRar5;
   rar5.entries.pop_back();
-  RarEntrySpec broken{"Meshes\\broken.nif", "its header is damaged"};
+  RarEntryPlan broken{"Meshes\\broken.nif", "its header is damaged"};
   broken.damageHeader = true;
   rar5.entries.push_back(broken);
   rar5.entries.push_back({"Meshes\\never.nif", "never"});

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/app_state.h"
-#include "archive/data_files_fixture.h"
+#include "support/data_files_fixture.h"
 #include "archive/install_archive.h"
 #include "archive/zip_builder.h"
 #include "platform/prompts.h"
@@ -68,7 +68,7 @@ TEST(WrappedArchive, EachShapeLandsWhereTheGameReads) {
     handlers.yesNo = Answer;
     handlers.context = &answer;
     InstallPromptHandlers(&handlers);
-    std::vector<ZipEntrySpec> entries;
+    std::vector<ZipEntryPlan> entries;
     for (const std::string& name : c.entries) entries.push_back({name, "bytes of " + name});
     std::string zip = game.WriteOutside("wrapped.zip", BuildZip(entries));
     InstallReport report;
