@@ -219,7 +219,10 @@ bool ExtractWithReadAhead(const EntryReader& reader, const char* path, const Arc
   ahead.slots.resize(ahead.wanted.size());
   bool seeking = reader.place && reader.goTo;
   int wantedThreads = seeking ? threads : 1;
-  for (int i = 0; i < wantedThreads; ++i) {
+  // Counted here, not by readersRunning: a quick reader may be done before
+  // the next one starts.
+  int started = 0;
+  for (; started < wantedThreads; ++started) {
     {
       std::lock_guard<std::mutex> lock(ahead.mutex);
       ++ahead.readersRunning;
@@ -230,10 +233,7 @@ bool ExtractWithReadAhead(const EntryReader& reader, const char* path, const Arc
       break;
     }
   }
-  {
-    std::lock_guard<std::mutex> lock(ahead.mutex);
-    if (ahead.readersRunning == 0) return false;
-  }
+  if (started == 0) return false;
 
   size_t slot = 0;
   bool broken = false;
