@@ -28,7 +28,7 @@
 
 #include "app/app_state.h"
 #include "archive/archive_mod.h"
-#include "archive/install_zip.h"
+#include "archive/install_archive.h"
 #include "platform/files.h"
 
 namespace {
@@ -144,8 +144,9 @@ std::string selfPath;
 // The install in a child process of its own, so that its peak resident
 // memory (VmHWM, which starts afresh at exec) is the install's alone. The
 // child times the worker itself and prints "seconds peak-kB".
-double InstallInChild(const std::string& zip, const std::string& dataFolder, long* peakKb) {
-  std::string command = Quoted(selfPath) + " --install-child " + Quoted(zip) + " " + Quoted(dataFolder);
+double InstallInChild(const std::string& zip, const std::string& dataFolder, long* peakKb, int readAhead = -1) {
+  std::string command = Quoted(selfPath) + " --install-child " + Quoted(zip) + " " + Quoted(dataFolder) + " " +
+                        std::to_string(readAhead);
   FILE* child = popen(command.c_str(), "r");
   double seconds = 0;
   if (!child || fscanf(child, "%lf %ld", &seconds, peakKb) != 2 || pclose(child) != 0) {
@@ -166,11 +167,12 @@ long PeakKb() {
   return kb;
 }
 
-int InstallChild(const char* zip, const char* dataFolder, bool install) {
+int InstallChild(const char* zip, const char* dataFolder, bool install, int readAhead = -1) {
   SetDataFolder(dataFolder);
   app.registry.AddMod("Bench");
   double start = Now();
-  if (install) InstallZipWorker(const_cast<char*>(zip));
+  InstallJob job = {zip, InstallReport(), readAhead};
+  if (install) InstallArchiveWorker(&job);
   printf("%.6f %ld\n", Now() - start, PeakKb());
   return !install || app.registry.Current()->fileCount > 0 ? 0 : 1;
 }
@@ -206,8 +208,8 @@ void BenchInstallAndArchive(const std::string& work, const Sizes& sizes) {
     archiveTime = std::min(archiveTime, Now() - start);
   }
 
-  double unzipTime = 1e9, installTime = 1e9;
-  long peakKb = 0;
+  double unzipTime = 1e9, installTime = 1e9, plainTime = 1e9;
+  long peakKb = 0, plainPeakKb = 0;
   for (int round = 0; round < kRounds; ++round) {
     Shell("rm -rf " + Quoted(work + "/unzipped") + " " + Quoted(work + "/installed"));
     Shell("mkdir -p " + Quoted(work + "/unzipped") + " " + Quoted(work + "/installed/Data Files") + " && sync");
@@ -220,6 +222,11 @@ void BenchInstallAndArchive(const std::string& work, const Sizes& sizes) {
     Shell("sync");
     if (round % 2 == 0) installTime = std::min(installTime, InstallInChild(zip, work + "/installed/Data Files", &peak));
     peakKb = std::max(peakKb, peak);
+    // Without reading ahead: the one-core path, for comparison.
+    Shell("rm -rf " + Quoted(work + "/plain") + " && mkdir -p " + Quoted(work + "/plain/Data Files") + " && sync");
+    long plainPeak = 0;
+    plainTime = std::min(plainTime, InstallInChild(zip, work + "/plain/Data Files", &plainPeak, 0));
+    plainPeakKb = std::max(plainPeakKb, plainPeak);
   }
   Shell("diff -r -q " + Quoted(work + "/unzipped/Data Files") + " " + Quoted(work + "/installed/Data Files"));
   long baselineKb = 0;
@@ -234,12 +241,14 @@ void BenchInstallAndArchive(const std::string& work, const Sizes& sizes) {
   printf("\n%-34s %10s %10s %8s\n", "", "ours (s)", "tool (s)", "ratio");
   printf("%-34s %10.3f %10.3f %8.2f   (aim <= 0.60)\n", "install vs unzip -o -q", installTime, unzipTime,
          installTime / unzipTime);
+  printf("%-34s %10.3f %10.3f %8.2f\n", "install, no read-ahead, vs unzip", plainTime, unzipTime,
+         plainTime / unzipTime);
   printf("%-34s %10.3f %10.3f %8.2f   (aim <= 0.80)\n", "archive vs zip -q -r -6", archiveTime, zipTime,
          archiveTime / zipTime);
   printf("install peak memory: %.1f MB (a bare process: %.1f MB); largest entry %.1f MB;"
-         " above the largest entry: %.1f MB (aim <= 16)\n",
+         " above the largest entry: %.1f MB (aim <= 64); without read-ahead %.1f MB\n",
          peakKb / 1024.0, baselineKb / 1024.0, tree.largest / 1048576.0,
-         peakKb / 1024.0 - tree.largest / 1048576.0);
+         peakKb / 1024.0 - tree.largest / 1048576.0, plainPeakKb / 1024.0);
   struct stat ourStat, zipStat;
   stat(ours.c_str(), &ourStat);
   stat(zip.c_str(), &zipStat);
@@ -339,7 +348,7 @@ void BenchRemoval(const std::string& work, const Sizes& sizes) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 4 && strcmp(argv[1], "--install-child") == 0) return InstallChild(argv[2], argv[3], true);
+  if (argc == 5 && strcmp(argv[1], "--install-child") == 0) return InstallChild(argv[2], argv[3], true, atoi(argv[4]));
   if (argc == 4 && strcmp(argv[1], "--idle-child") == 0) return InstallChild(argv[2], argv[3], false);
   char self[4096];
   ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);

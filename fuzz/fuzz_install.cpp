@@ -11,7 +11,7 @@
 #include <string>
 
 #include "app/app_state.h"
-#include "archive/install_zip.h"
+#include "archive/install_archive.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 
@@ -56,7 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   app.registry.Clear();
   app.registry.AddMod("Fuzz");
-  InstallZipWorker(const_cast<char*>(scratch.zip.c_str()));
+  InstallJob job = {scratch.zip.c_str(), InstallReport()};
+  InstallArchiveWorker(&job);
 
   // Beside the Data Files folder the game folder holds nothing new.
   for (const fs::directory_entry& entry : fs::directory_iterator(scratch.game)) {

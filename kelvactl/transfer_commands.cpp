@@ -6,7 +6,7 @@
 #include "app/app_state.h"
 #include "app/text.h"
 #include "archive/archive_mod.h"
-#include "archive/install_zip.h"
+#include "archive/install_archive.h"
 #include "kelvactl/commands.h"
 #include "kelvactl/terminal.h"
 #include "platform/prompts.h"
@@ -20,11 +20,24 @@ void PrintCurrentMod(const char* verb) {
   if (const ModRecord* record = app.registry.Current()) PrintModSummary(verb, *record);
 }
 
+// Each entry that was left out, with its reason, then the window's count.
+int RefuseSkippedEntries(const InstallReport& report) {
+  for (const InstallSkip& skip : report.skipped) {
+    if (skip.name.empty()) {
+      fprintf(stderr, "kelvactl: the rest of the archive was not read: %s\n", skip.reason.c_str());
+    } else {
+      fprintf(stderr, "kelvactl: %s was not installed: %s\n", skip.name.c_str(), skip.reason.c_str());
+    }
+  }
+  return Refuse("%d files of the archive could not be installed.", static_cast<int>(report.skipped.size()));
+}
+
 }  // namespace
 
 int RunInstall(const Command& self, int argc, char** argv) {
-  const char* zipPath = nullptr;
+  const char* archivePath = nullptr;
   const char* name = nullptr;
+  bool asIs = false;
   TerminalAnswers answers;
   for (int i = 1; i < argc; ++i) {
     if (strcmp(argv[i], "--name") == 0) {
@@ -36,22 +49,44 @@ int RunInstall(const Command& self, int argc, char** argv) {
         return UsageError(self, "--keep and --replace exclude each other");
       }
       answers.keepOrReplace = answer;
-    } else if (!zipPath && argv[i][0] != '-') {
-      zipPath = argv[i];
+    } else if (strcmp(argv[i], "--as-is") == 0) {
+      asIs = true;
+    } else if (!archivePath && argv[i][0] != '-') {
+      archivePath = argv[i];
     } else {
       return UsageError(self, "unexpected argument '%s'", argv[i]);
     }
   }
-  if (!zipPath) return UsageError(self, "expected the archive to install");
+  if (!archivePath) return UsageError(self, "expected the archive to install");
   char modName[kModNameCapacity];
-  int chosen = ChooseModName(name, zipPath, modName);
+  int chosen = ChooseModName(name, archivePath, modName);
   if (chosen != kExitOk) return chosen;
   if (int refused = BeginChange()) return refused;
   if (!LoadWithDataFolder()) return RefuseNoGameFolder();
+  // The one yes/no question of an install: files the game would not read.
+  answers.yesNo = asIs ? kAnswerYes : kAnswerNo;
   InstallTerminalPrompts(answers);
-  if (!InstallZip(zipPath, modName)) return Refuse("a mod named '%s' already exists", modName);
+  InstallReport report;
+  switch (InstallArchive(archivePath, modName, &report)) {
+    case kInstallNameTaken:
+      return Refuse("a mod named '%s' already exists", modName);
+    case kInstallUnreadable:
+      // The window's sentence, then what the reader could tell of it.
+      if (report.unreadable.empty()) return Refuse("The archive could not be read.");
+      Refuse("The archive could not be read.");
+      return Refuse("%s", report.unreadable.c_str());
+    case kInstallNothingInstalled:
+      return RefuseSkippedEntries(report);
+    case kInstallDeclined:
+      return Refuse("None of the files of this archive is in a folder the game reads, such as Meshes or Textures. "
+                    "Give --as-is to install it anyway.");
+    case kInstallDone:
+      break;
+  }
   PrintCurrentMod("installed");
-  return SaveOrRefuse();
+  int saved = SaveOrRefuse();
+  if (saved != kExitOk || report.skipped.empty()) return saved;
+  return RefuseSkippedEntries(report);
 }
 
 int RunRemove(const Command& self, int argc, char** argv) {

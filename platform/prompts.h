@@ -27,5 +27,8 @@ const PromptHandlers& CurrentPromptHandlers();
 
 // MessageBoxA with MB_YESNO: true when the answer was IDYES.
 bool AskYesNo(WindowHandle owner, const char* text, const char* caption);
+// The same with No as the default button, for a question whose careless
+// Yes would do harm.
+bool AskYesNoDefaultNo(WindowHandle owner, const char* text, const char* caption);
 // MessageBoxA with MB_OK.
 void ShowMessage(WindowHandle owner, const char* text, const char* caption);

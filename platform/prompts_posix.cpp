@@ -6,6 +6,10 @@ bool AskYesNo(WindowHandle, const char* text, const char* caption) {
   return handlers.yesNo ? handlers.yesNo(handlers.context, text, caption) : false;
 }
 
+bool AskYesNoDefaultNo(WindowHandle owner, const char* text, const char* caption) {
+  return AskYesNo(owner, text, caption);
+}
+
 void ShowMessage(WindowHandle, const char* text, const char* caption) {
   const PromptHandlers& handlers = CurrentPromptHandlers();
   if (handlers.message) handlers.message(handlers.context, text, caption);

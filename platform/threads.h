@@ -9,3 +9,7 @@ bool StartWorkerThread(ThreadEntry entry, void* argument);
 
 // Sleeps the calling thread for about the given time.
 void SleepMilliseconds(unsigned milliseconds);
+
+// The processors this process may run on (its affinity, as `taskset` sets
+// it), at least 1.
+unsigned UsableProcessors();

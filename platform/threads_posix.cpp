@@ -1,5 +1,6 @@
 // The worker thread and sleeping, on POSIX threads.
 #include <pthread.h>
+#include <sched.h>
 #include <time.h>
 
 #include <cstdlib>
@@ -41,4 +42,12 @@ void SleepMilliseconds(unsigned milliseconds) {
   delay.tv_nsec = static_cast<long>(milliseconds % 1000) * 1000000L;
   while (nanosleep(&delay, &delay) != 0) {
   }
+}
+
+unsigned UsableProcessors() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
+  int count = CPU_COUNT(&set);
+  return count > 0 ? static_cast<unsigned>(count) : 1;
 }

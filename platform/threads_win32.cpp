@@ -10,3 +10,11 @@ bool StartWorkerThread(ThreadEntry entry, void* argument) {
 }
 
 void SleepMilliseconds(unsigned milliseconds) { Sleep(milliseconds); }
+
+unsigned UsableProcessors() {
+  DWORD_PTR process = 0, system = 0;
+  if (!GetProcessAffinityMask(GetCurrentProcess(), &process, &system)) return 1;
+  unsigned count = 0;
+  for (; process; process &= process - 1) ++count;
+  return count > 0 ? count : 1;
+}

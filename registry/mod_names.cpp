@@ -27,16 +27,19 @@ const char* FileNamePart(const char* path) {
   return part;
 }
 
-// `prefix`, then the file's name without its last four characters.
+// `prefix`, then the file's name without its extension: ".7z" is the one
+// of three characters; every other name loses four, whatever they are
+// (".zip", ".rar", ".esp").
 ModNameVerdict NameFromFile(const char* path, const char* prefix, char* out) {
   const char* part = FileNamePart(path);
   size_t length = strlen(part);
-  if (length <= 4) return kModNameEmpty;
+  size_t cut = length >= 3 && EqualsNoCase(part + length - 3, ".7z") ? 3 : 4;
+  if (length <= cut) return kModNameEmpty;
   size_t prefixLength = strlen(prefix);
-  size_t nameLength = prefixLength + length - 4;
+  size_t nameLength = prefixLength + length - cut;
   if (nameLength + 1 > kModNameCapacity) return kModNameTooLong;
   memcpy(out, prefix, prefixLength);
-  memcpy(out + prefixLength, part, length - 4);
+  memcpy(out + prefixLength, part, length - cut);
   out[nameLength] = '\0';
   return kModNameOk;
 }

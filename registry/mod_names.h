@@ -46,8 +46,9 @@ ModNameVerdict CheckModName(const char* name);
 void MarkUserName(char* name);
 
 // A mod name from a chosen file: the part of `path` after its last '\' or
-// '/', without its last four characters whatever they are ("Tree
-// Pack.zip" gives "Tree Pack"). `out` holds kModNameCapacity bytes and
+// '/', without its extension: three characters for ".7z", else the last
+// four whatever they are ("Tree Pack.zip" gives "Tree Pack", "Lamp.7z"
+// "Lamp"). `out` holds kModNameCapacity bytes and
 // receives the name unless the verdict is kModNameEmpty or kModNameTooLong;
 // otherwise the verdict is CheckModName's.
 ModNameVerdict ModNameFromFile(const char* path, char* out);

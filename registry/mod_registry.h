@@ -8,6 +8,14 @@
 
 struct FileNameIndex;
 
+// What placing one file came to.
+enum PlaceOutcome {
+  kPlaceWritten,      // the new bytes are at the place
+  kPlaceLeftAsItWas,  // the same bytes were there, or the user kept the file there
+  kPlaceNotWritten,   // the file could not be written
+  kPlacePathTooLong,  // the Data Files folder and the name exceed 255 bytes
+};
+
 struct ModRecord {
   char* name;
   char** files;
@@ -47,8 +55,10 @@ struct ModRegistry {
   bool AddFileToCurrent(const char* fileName);
   // Extracted bytes of the current mod's last file go to their place under
   // the Data Files folder, asking Keep or Replace when a different file is
-  // already there.
-  void PlaceFile(const char* dataFolder, const void* content, uint32_t length);
+  // already there. The name stays recorded, and the length is counted, when
+  // the bytes were written, or when the file there was left as it was and
+  // another entry lists it; otherwise the name is taken back.
+  PlaceOutcome PlaceFile(const char* dataFolder, const void* content, uint32_t length);
   // Drops the current mod's last file name again: an install entry that
   // could not be read in full is not recorded.
   void TakeBackLastFile();

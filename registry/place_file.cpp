@@ -1,7 +1,7 @@
 // Placing one extracted file under the Data Files folder: its folders
 // outermost first, an identical file left alone, the Keep/Replace question
-// for a different one, and the length counted into the mod's size whatever
-// happens.
+// for a different one, and whether the mod keeps the name and counts the
+// length.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -34,45 +34,61 @@ bool HoldsSameBytes(FILE* file, const unsigned char* content, uint32_t length) {
   return same;
 }
 
-void WriteWhole(const char* path, const void* content, uint32_t length) {
+// False when the file could not be opened (read-only, locked, unnamable, a
+// folder in its place) or not every byte reached it; a file left half
+// written is removed, as no record will name it.
+bool WriteWhole(const char* path, const void* content, uint32_t length) {
   FILE* out = OpenFileStream(path, "wb");
-  if (!out) return;  // read-only, locked or unnamable: skipped, as the name stays recorded
-  fwrite(content, 1, length, out);
-  fclose(out);
+  if (!out) return false;
+  bool whole = fwrite(content, 1, length, out) == length;
+  if (fclose(out) != 0) whole = false;
+  if (!whole) RemoveFileAt(path);
+  return whole;
+}
+
+// Writes the file unless the same bytes are there or the user keeps the
+// different file that is.
+PlaceOutcome WriteAtPlace(const char* dataFolder, const char* name, const void* content, uint32_t length) {
+  size_t folderLength = strlen(dataFolder);
+  size_t nameLength = strlen(name);
+  if (folderLength + nameLength >= kPathCapacity) return kPlacePathTooLong;
+  char target[kPathCapacity];
+  memcpy(target, dataFolder, folderLength);
+  memcpy(target + folderLength, name, nameLength + 1);
+
+  // One folder per '\' of the relative name, outermost first. The Data
+  // Files folder's own '\' lies before the start, so it is never made.
+  char prefix[kPathCapacity];
+  for (size_t i = folderLength; target[i]; ++i) {
+    if (target[i] != '\\') continue;
+    memcpy(prefix, target, i);
+    prefix[i] = '\0';
+    MakeFolder(prefix);
+  }
+
+  if (FILE* existing = OpenFileStream(target, "rb")) {
+    bool same = HoldsSameBytes(existing, static_cast<const unsigned char*>(content), length);
+    fclose(existing);
+    if (same || AskKeepOrReplace(target) == 0) return kPlaceLeftAsItWas;
+  }
+  return WriteWhole(target, content, length) ? kPlaceWritten : kPlaceNotWritten;
 }
 
 }  // namespace
 
-void ModRegistry::PlaceFile(const char* dataFolder, const void* content, uint32_t length) {
+PlaceOutcome ModRegistry::PlaceFile(const char* dataFolder, const void* content, uint32_t length) {
   ModRecord* record = Current();
-  if (!record || record->fileCount == 0) return;
-  const char* name = record->files[record->fileCount - 1];
-  size_t folderLength = strlen(dataFolder);
-  size_t nameLength = strlen(name);
-  char target[kPathCapacity];
-  // A path too long for the buffer is not written; the file still
-  // counts towards the mod's size like any other placed entry.
-  if (folderLength + nameLength < kPathCapacity) {
-    memcpy(target, dataFolder, folderLength);
-    memcpy(target + folderLength, name, nameLength + 1);
-
-    // One folder per '\' of the relative name, outermost first. The Data
-    // Files folder's own '\' lies before the start, so it is never made.
-    char prefix[kPathCapacity];
-    for (size_t i = folderLength; target[i]; ++i) {
-      if (target[i] != '\\') continue;
-      memcpy(prefix, target, i);
-      prefix[i] = '\0';
-      MakeFolder(prefix);
-    }
-
-    bool write = true;
-    if (FILE* existing = OpenFileStream(target, "rb")) {
-      bool same = HoldsSameBytes(existing, static_cast<const unsigned char*>(content), length);
-      fclose(existing);
-      write = !same && AskKeepOrReplace(target) != 0;
-    }
-    if (write) WriteWhole(target, content, length);
+  if (!record || record->fileCount == 0) return kPlaceNotWritten;
+  PlaceOutcome outcome = WriteAtPlace(dataFolder, record->files[record->fileCount - 1], content, length);
+  // A file that stays as it was belongs to whoever put it there: recorded
+  // here, this mod's removal would delete it. Only when another entry lists
+  // it too is it this mod's as well, so that the removal of either spares it.
+  bool keepName = outcome == kPlaceWritten ||
+                  (outcome == kPlaceLeftAsItWas && ListedByAnotherEntry(record->files[record->fileCount - 1]));
+  if (!keepName) {
+    TakeBackLastFile();
+    return outcome;
   }
   record->totalSize += length;
+  return outcome;
 }

@@ -8,7 +8,7 @@
 
 #include "app/app_state.h"
 #include "archive/archive_mod.h"
-#include "archive/install_zip.h"
+#include "archive/install_archive.h"
 #include "platform/prompts.h"
 #include "registry/mod_names.h"
 #include "scan/plugin_scan.h"
@@ -25,6 +25,10 @@ const char kNameTaken[] = "Name already in use.  Please use a unique mod name.";
 const char kFileNameTooLong[] = "The file name is too long for a mod name.";
 
 HINSTANCE Instance() { return static_cast<HINSTANCE>(app.instance); }
+
+// Install reads every kind of archive; Archive writes zip alone.
+const char kModArchiveFilter[] = "Mod archives (*.zip;*.7z;*.rar),*.zip;*.7z;*.rar,Zip files (*.zip),*.zip";
+const char kZipFilter[] = "Zip files (*.zip),*.zip";
 
 INT_PTR ShowDialog(HWND window, int templateId, DLGPROC procedure) {
   return DialogBoxParamA(Instance(), MAKEINTRESOURCEA(templateId), window, procedure, 0);
@@ -129,14 +133,31 @@ void DoRename(HWND window) {
 
 void DoInstall(HWND window) {
   FileDialog& dialog = *app.zipDialog;
+  dialog.SetFilter(kModArchiveFilter);
   if (!dialog.Run(Instance(), window, "Install Plugin...", kOpenFlags, 0)) return;
+  DoInstallOf(window, dialog.CurrentPath());
+}
+
+void DoInstallOf(HWND window, const char* path) {
   // The name is judged on the record as it is once the change has begun.
   RecordChangeInWindow change(window);
   if (!change.held) return;
   char name[kModNameCapacity];
-  if (!AcceptNewModName(window, ModNameFromFile(dialog.FileNamePart(), name), name)) return;
-  if (!InstallZip(dialog.CurrentPath(), name)) return;
-  AddToListAndSave(window, name);
+  if (!AcceptNewModName(window, ModNameFromFile(path, name), name)) return;
+  InstallReport report;
+  InstallOutcome outcome = InstallArchive(path, name, &report);
+  if (outcome == kInstallNameTaken || outcome == kInstallDeclined) return;
+  if (outcome == kInstallUnreadable) {
+    ShowMessage(window, "The archive could not be read.", "Error");
+    return;
+  }
+  if (outcome == kInstallDone) AddToListAndSave(window, name);
+  if (!report.skipped.empty()) {
+    char text[96];
+    snprintf(text, sizeof text, "%d files of the archive could not be installed.",
+             static_cast<int>(report.skipped.size()));
+    ShowMessage(window, text, "Install");
+  }
 }
 
 void DoScanPlugin(HWND window) {
@@ -157,6 +178,7 @@ void DoArchive(HWND window) {
   if (!ReadSelectedName(window, &index, &name)) return;
   ProposeArchiveName(name.c_str());
   FileDialog& dialog = *app.zipDialog;
+  dialog.SetFilter(kZipFilter);
   if (!dialog.Run(Instance(), window, "Archive Plugin...", kSaveFlags, 1)) return;
   ArchiveTo(window, dialog.CurrentPath(), name.c_str());
 }
@@ -184,6 +206,7 @@ void DoScanAndArchive(HWND window) {
   if (!ScanPlugin(plugins.CurrentPath(), name)) return;
   ProposeArchiveName(ShownModName(name));
   FileDialog& zips = *app.zipDialog;
+  zips.SetFilter(kZipFilter);
   if (zips.Run(Instance(), window, "Archive Plugin...", kSaveFlags, 1)) ArchiveTo(window, zips.CurrentPath(), name);
   // Only ever the temporary entry is forgotten; its files stay on disk.
   if (app.registry.SelectMod(name)) app.registry.ForgetCurrent();

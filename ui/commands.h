@@ -7,6 +7,8 @@
 void DoInfo(HWND window);
 void DoRename(HWND window);
 void DoInstall(HWND window);
+// Install without the file dialog: the archive dropped on the window.
+void DoInstallOf(HWND window, const char* path);
 void DoScanPlugin(HWND window);
 void DoArchive(HWND window);
 void DoRemove(HWND window);

@@ -1,6 +1,11 @@
 // The main window: its start-up sequence, and its messages dispatched to the commands.
 #include "ui/main_window.h"
 
+#include <shellapi.h>
+
+#include <string>
+#include <vector>
+
 #include "app/app_state.h"
 #include "app/text.h"
 #include "platform/name_list.h"
@@ -53,7 +58,22 @@ bool StartUp(HWND window) {
   if (change.held && OfferMasterScanWithOutcome() == kMastersNotSaved) {
     ShowSaveFailure(window);
   }
+  DragAcceptFiles(window, TRUE);
   return true;
+}
+
+// Each archive dropped on the window is installed as Install... would,
+// one after the other.
+void OnDropFiles(HWND window, HDROP drop) {
+  UINT count = DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
+  std::vector<std::string> paths;
+  for (UINT i = 0; i < count; ++i) {
+    char path[MAX_PATH];
+    UINT length = DragQueryFileA(drop, i, path, sizeof path);
+    if (length > 0 && length < sizeof path) paths.push_back(path);
+  }
+  DragFinish(drop);
+  for (const std::string& path : paths) DoInstallOf(window, path.c_str());
 }
 
 void OnListNotification(HWND window, int code) {
@@ -119,6 +139,9 @@ INT_PTR CALLBACK MainDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM
       return TRUE;
     case WM_COMMAND:
       return OnCommand(window, wParam);
+    case WM_DROPFILES:
+      OnDropFiles(window, reinterpret_cast<HDROP>(wParam));
+      return TRUE;
     case WM_CLOSE:
       DestroyWindow(window);
       return TRUE;

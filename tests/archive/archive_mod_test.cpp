@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/app_state.h"
-#include "archive/install_zip.h"
+#include "archive/install_archive.h"
 #include "platform/files.h"
 #include "platform/prompts.h"
 #include "support/data_files_fixture.h"
@@ -183,7 +183,8 @@ TEST(ArchiveMod, RoundTripThroughInstall) {
 
   DataFilesFixture other;
   std::string otherZip = other.WriteOutside("oak.zip", zipCopy);
-  ASSERT_TRUE(InstallZip(otherZip.c_str(), "Copy"));
+  InstallReport report;
+  ASSERT_EQ(InstallArchive(otherZip.c_str(), "Copy", &report), kInstallDone);
   EXPECT_EQ(RecordedFiles(), originalNames);
   EXPECT_EQ(FilesBelow(other.Data("")), FilesBelow(source.Data("")));
   for (const std::string& name : FilesBelow(source.Data(""))) {

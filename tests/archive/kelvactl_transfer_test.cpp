@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/app_state.h"
-#include "archive/install_zip.h"
+#include "archive/install_archive.h"
 #include "archive/zip_builder.h"
 #include "scan/game_files.h"
 #include "support/data_files_fixture.h"
@@ -59,6 +59,52 @@ TEST(KelvactlTransfer, InstallKeepsOrReplacesAsTold) {
   EXPECT_NE(blank.err.find("kelvactl: Please enter a name for the mod."), std::string::npos) << blank.err;
   EXPECT_EQ(k.Run({"info", "|Temp"}).exitCode, 1);
   EXPECT_EQ(k.Run({"list"}).out.find("Replaced\t8 Bytes\n") != std::string::npos, true);
+}
+
+TEST(KelvactlTransfer, InstallSaysWhatCouldNotBeInstalled) {
+  Kelvactl k;
+  ProgramRun unreadable = k.Run({"install", k.game.WriteOutside("Bad.zip", "not a zip")});
+  EXPECT_EQ(unreadable.exitCode, 1);
+  EXPECT_EQ(unreadable.err,
+            "kelvactl: The archive could not be read.\n"
+            "kelvactl: it is not a zip archive, or it is damaged or cut short\n");
+  EXPECT_EQ(k.Run({"info", "Bad"}).exitCode, 1);
+
+  ZipEntryPlan damaged{"Meshes/damaged.nif", std::string(3000, 'd')};
+  damaged.damageData = true;
+  std::string zip = k.game.WriteOutside("Part.zip", BuildZip({{"Meshes/good.nif", "good"}, damaged}));
+  ProgramRun part = k.Run({"install", zip});
+  EXPECT_EQ(part.exitCode, 1);
+  EXPECT_EQ(part.out, "installed Part: 1 files, 4 Bytes\n");
+  EXPECT_EQ(part.err,
+            "kelvactl: Meshes/damaged.nif was not installed: its data is damaged\n"
+            "kelvactl: 1 files of the archive could not be installed.\n");
+  EXPECT_EQ(k.Run({"info", "Part"}).out, "Meshes\\good.nif\n");
+
+  std::string none = k.game.WriteOutside("None.zip", BuildZip({damaged}));
+  ProgramRun nothing = k.Run({"install", none});
+  EXPECT_EQ(nothing.exitCode, 1);
+  EXPECT_EQ(nothing.out, "");
+  EXPECT_EQ(k.Run({"info", "None"}).exitCode, 1);
+}
+
+TEST(KelvactlTransfer, InstallRefusesFilesTheGameWouldNotReadUnlessAsIs) {
+  Kelvactl k;
+  // The wrapping folder goes; what stays lies where the game reads.
+  std::string wrapped = k.game.WriteOutside("Lanterns.zip", BuildZip({{"Better Lanterns/Meshes/l.nif", "lantern"}}));
+  EXPECT_EQ(k.Run({"install", wrapped}).exitCode, 0);
+  EXPECT_EQ(k.Run({"info", "Lanterns"}).out, "Meshes\\l.nif\n");
+
+  std::string stray = k.game.WriteOutside("Stray.zip", BuildZip({{"A/Meshes/a.nif", "a"}, {"B/Meshes/b.nif", "b"}}));
+  ProgramRun refused = k.Run({"install", stray});
+  EXPECT_EQ(refused.exitCode, 1);
+  EXPECT_EQ(refused.err,
+            "kelvactl: None of the files of this archive is in a folder the game reads, such as Meshes or Textures. "
+            "Give --as-is to install it anyway.\n");
+  EXPECT_EQ(k.Run({"info", "Stray"}).exitCode, 1);
+  EXPECT_FALSE(TestPathExists(k.game.Data("A/Meshes/a.nif")));
+  EXPECT_EQ(k.Run({"install", stray, "--as-is"}).exitCode, 0);
+  EXPECT_EQ(k.Run({"info", "Stray"}).out, "A\\Meshes\\a.nif\nB\\Meshes\\b.nif\n");
 }
 
 TEST(KelvactlTransfer, RemoveAsksFirstAndRefusesWithoutATerminal) {
@@ -116,7 +162,8 @@ TEST(KelvactlTransfer, ScanArchiveRecordsNothing) {
   ASSERT_TRUE(ReadTestFile(out, &bytes));
   ASSERT_TRUE(WriteTestFile(copy, bytes));
   ASSERT_TRUE(app.registry.AddMod("Bells"));
-  InstallZipWorker(const_cast<char*>(copy.c_str()));
+  InstallJob job = {copy.c_str(), InstallReport()};
+  InstallArchiveWorker(&job);
   EXPECT_EQ(RecordedFiles(), (Names{"Bells.esp", "Sound\\Fx\\bell.wav"}));
 
   EXPECT_EQ(k.Run({"scan-archive", k.game.Data("Bells.esp"), k.game.scratch.At("none/x.zip")}).exitCode, 1);

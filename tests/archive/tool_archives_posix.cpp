@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/app_state.h"
-#include "archive/install_zip.h"
+#include "archive/install_archive.h"
 #include "support/data_files_fixture.h"
 
 namespace {
@@ -31,7 +31,8 @@ std::string Content(const std::string& path) {
 
 void InstallArchive(const std::string& zip, const char* mod) {
   ASSERT_TRUE(app.registry.AddMod(mod));
-  InstallZipWorker(const_cast<char*>(zip.c_str()));
+  InstallJob job = {zip.c_str(), InstallReport()};
+  InstallArchiveWorker(&job);
 }
 
 TEST(InstallToolArchives, InfoZip) {

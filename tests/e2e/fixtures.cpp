@@ -8,6 +8,8 @@
 
 #include "app/app_state.h"
 #include "app/text.h"
+#include "archive/rar_builder.h"
+#include "archive/seven_zip_samples.h"
 #include "e2e/driver.h"
 #include "settings/settings_file.h"
 #include "settings/settings_header.h"
@@ -62,7 +64,30 @@ bool MakeGame(const std::string& root, GameFixture* game) {
   ok = ok && MakeFolders(game->zips) && WriteZip(game->zips + "Tree Pack.zip", TreePackContent());
   ok = ok && WriteZip(game->zips + "Conflict.zip", ConflictContent(*game));
   ok = ok && MakeFolders(game->zips + "again") && WriteZip(game->zips + "again\\TREE PACK.zip", TreePackContent());
+  ok = ok && WriteFileBytes(game->zips + "Not A Zip.zip", "This text file only bears the name of an archive.");
+  ok = ok && WriteHalfDamagedZip(game->zips + "Half Damaged.zip");
+  const SevenZipSample& lamp = kSevenZipSamples[1];
+  ok = ok && WriteFileBytes(game->zips + "Lamp.7z", std::string(reinterpret_cast<const char*>(lamp.bytes), lamp.size));
+  ok = ok && WriteZip(game->zips + "Stray.zip", {{"Docs/Meshes/a.nif", "NIF a"}, {"Extras/Meshes/b.nif", "NIF b"}});
+  RarPlan bell;
+  bell.version = kRar5;
+  bell.entries = {{"Data Files", "", true}, {"Data Files/Sound/bell.wav", "RIFF a bell"}, {"Bell.esp", "TES3 bell"}};
+  ok = ok && WriteFileBytes(game->zips + "Bell.rar", BuildRar(bell));
   return ok;
+}
+
+// Two entries, the second with a byte of its data changed, so that it can
+// no longer be read in full.
+bool WriteHalfDamagedZip(const std::string& path) {
+  const std::string bad = "Meshes/Half/bad.nif";
+  if (!WriteZip(path, {{"Meshes/Half/good.nif", "NIF good"}, {bad, "NIF bad " + std::string(4000, 'b')}})) return false;
+  std::string bytes;
+  if (!ReadFileBytes(path, &bytes)) return false;
+  size_t data = bytes.find(bad);
+  if (data == std::string::npos) return false;
+  data += bad.size() + 1;
+  bytes[data] = static_cast<char>(bytes[data] ^ 0x55);
+  return WriteFileBytes(path, bytes);
 }
 
 ZipContent TreePackContent() {

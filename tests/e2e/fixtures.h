@@ -20,6 +20,7 @@ bool MakeGame(const std::string& root, GameFixture* game);
 
 typedef std::vector<std::pair<std::string, std::string>> ZipContent;  // name, bytes
 bool WriteZip(const std::string& path, const ZipContent& entries);
+bool WriteHalfDamagedZip(const std::string& path);
 bool ReadZipNames(const std::string& path, std::vector<std::string>* names);
 
 // What a settings file holds.

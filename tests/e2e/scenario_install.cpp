@@ -107,7 +107,8 @@ void InstallUnderRefusedNames(const Session& session, const std::string& setting
 }
 
 // Two files differ from what is there: the first is kept, the second
-// replaced; the identical one asks nothing.
+// replaced; the identical one asks nothing. What stays as it was is not
+// recorded for the new mod, whose removal would otherwise delete it.
 void InstallWithConflicts(const Session& session, const std::string& settings, const GameFixture& game) {
   std::string lampBefore = Bytes(game.data + "Textures\\lamp.dds");
   PostCommand(session.main, IDM_INSTALL);
@@ -125,13 +126,98 @@ void InstallWithConflicts(const Session& session, const std::string& settings, c
   const SavedMod* mod = saved.Find("Conflict");
   CHECK(mod != nullptr);
   if (!mod) return;
-  std::vector<std::string> files = {"Textures\\lamp.dds", "Textures\\shade.tga", "Icons\\Kel\\lamp_icon.tga",
-                                    "Meshes\\Conflict\\c.nif"};
+  std::vector<std::string> files = {"Textures\\shade.tga", "Meshes\\Conflict\\c.nif"};
   CHECK_EQ(files, mod->files);
-  ZipContent content = ConflictContent(game);
-  uint32_t total = 0;
-  for (const auto& entry : content) total += static_cast<uint32_t>(entry.second.size());
-  CHECK_EQ(total, mod->totalSize);
+  CHECK_EQ(ContentLength(ConflictContent(game), {"Textures/shade.tga", "Meshes/Conflict/c.nif"}), mod->totalSize);
+}
+
+// A .7z and a .rar install as a zip does, under titles that name them.
+// The .7z brings a lamp.dds of its own, which the user keeps: it stays the
+// file that was there and is not recorded for the new mod.
+void InstallSevenZipAndRar(const Session& session, const std::string& settings, const GameFixture& game) {
+  struct Case {
+    const char* file;
+    const char* mod;
+    const char* title;
+    bool asks;
+    std::vector<std::string> files;
+  } cases[] = {
+      {"Lamp.7z", "Lamp", "Installing Lamp.7z", true, {"Meshes\\lamp.nif", "Lamp.esp"}},
+      {"Bell.rar", "Bell", "Installing Bell.rar", false, {"Sound\\bell.wav", "Bell.esp"}},
+  };
+  std::string lampBefore = Bytes(game.data + "Textures\\lamp.dds");
+  for (const Case& c : cases) {
+    PostCommand(session.main, IDM_INSTALL);
+    CHECK(ChooseInFileDialog(session, "Install Plugin...", game.zips + c.file));
+    if (c.asks) {
+      HWND prompt = WaitForWindow(session, "File Already Exists");
+      CHECK(prompt != nullptr);
+      CHECK(FindProcessWindow(session, c.title) != nullptr);
+      if (prompt) {
+        CHECK_EQ(game.data + "Textures\\lamp.dds", ItemText(prompt, IDC_FILE_EXISTS_PATH));
+        PressButton(prompt, IDC_FILE_EXISTS_KEEP);
+        CHECK(WaitUntilGone(prompt));
+      }
+    } else {
+      CHECK(WaitForJob(session, c.title, nullptr));
+    }
+    CHECK(WaitUntilSettled(session));
+    SavedSettings saved;
+    CHECK(ReadSettings(settings, &saved));
+    const SavedMod* mod = saved.Find(c.mod);
+    CHECK(mod != nullptr);
+    if (mod) CHECK_EQ(c.files, mod->files);
+    REQUIRE(SelectByName(session.main, c.mod));
+    PostCommand(session.main, IDM_REMOVE);
+    CHECK(AnswerMessageBox(session, "Remove", "Are you sure you want to remove the selected plugin?", IDYES));
+    CHECK(WaitUntilSettled(session));
+  }
+  CHECK_EQ(lampBefore, Bytes(game.data + "Textures\\lamp.dds"));
+
+  // Files in no folder the game reads: asked first, and No installs nothing.
+  std::string before = SettingsBytes(settings);
+  PostCommand(session.main, IDM_INSTALL);
+  CHECK(ChooseInFileDialog(session, "Install Plugin...", game.zips + "Stray.zip"));
+  CHECK(AnswerMessageBox(session, "Install",
+                         "None of the files of this archive is in a folder the game reads, such as Meshes or "
+                         "Textures. Install it anyway?",
+                         IDNO, "install-not-where-the-game-reads"));
+  CHECK(WaitUntilSettled(session));
+  CHECK(before == SettingsBytes(settings));
+  CHECK(!FileThere(game.data + "Docs\\Meshes\\a.nif"));
+  CHECK(!FileThere(game.data + "Bell.esp"));
+  CheckMainWindow(session.main, {"Conflict", "Tree Pack"}, -1, "", "after installing and removing a .7z and a .rar");
+}
+
+// An archive that cannot be read adds no mod and says so; one of which
+// some entries could not be read says how many after the job.
+void InstallWhatCannotBeRead(const Session& session, const std::string& settings, const GameFixture& game) {
+  std::string before = SettingsBytes(settings);
+  PostCommand(session.main, IDM_INSTALL);
+  CHECK(ChooseInFileDialog(session, "Install Plugin...", game.zips + "Not A Zip.zip"));
+  CHECK(AnswerMessageBox(session, "Error", "The archive could not be read.", IDOK, "install-unreadable"));
+  CHECK(WaitUntilSettled(session));
+  CheckMainWindow(session.main, {"Conflict", "Tree Pack"}, -1, "", "after an unreadable archive");
+  CHECK(before == SettingsBytes(settings));
+
+  PostCommand(session.main, IDM_INSTALL);
+  CHECK(ChooseInFileDialog(session, "Install Plugin...", game.zips + "Half Damaged.zip"));
+  CHECK(AnswerMessageBox(session, "Install", "1 files of the archive could not be installed.", IDOK,
+                         "install-skipped"));
+  CHECK(WaitUntilSettled(session));
+  CheckMainWindow(session.main, {"Conflict", "Half Damaged", "Tree Pack"}, -1, "", "after a half damaged archive");
+  SavedSettings saved;
+  CHECK(ReadSettings(settings, &saved));
+  const SavedMod* mod = saved.Find("Half Damaged");
+  CHECK(mod != nullptr);
+  if (mod) CHECK_EQ(std::vector<std::string>{"Meshes\\Half\\good.nif"}, mod->files);
+  CHECK(!FileThere(game.data + "Meshes\\Half\\bad.nif"));
+  // Out of the way of the scenarios below.
+  REQUIRE(SelectByName(session.main, "Half Damaged"));
+  PostCommand(session.main, IDM_REMOVE);
+  CHECK(AnswerMessageBox(session, "Remove", "Are you sure you want to remove the selected plugin?", IDYES));
+  CHECK(WaitUntilSettled(session));
+  CheckMainWindow(session.main, {"Conflict", "Tree Pack"}, -1, "", "after removing Half Damaged");
 }
 
 void InfoDialogs(const Session& session, const std::string& settings) {
@@ -159,8 +245,7 @@ void InfoDialogs(const Session& session, const std::string& settings) {
   ClickListItem(ModList(session.main), 0, true);
   info = WaitForWindow(session, "Conflict");
   REQUIRE(info);
-  std::vector<std::string> conflictSorted = {"Icons\\Kel\\lamp_icon.tga", "Meshes\\Conflict\\c.nif",
-                                             "Textures\\lamp.dds", "Textures\\shade.tga"};
+  std::vector<std::string> conflictSorted = {"Meshes\\Conflict\\c.nif", "Textures\\shade.tga"};
   CHECK_EQ(conflictSorted, ListItems(GetDlgItem(info, IDC_INFO_FILES)));
   ClickCloseBox(info);
   CHECK(WaitUntilGone(info));
@@ -226,6 +311,8 @@ void InstallScenario() {
   InstallTreePack(session, settings, game);
   InstallUnderRefusedNames(session, settings, game);
   InstallWithConflicts(session, settings, game);
+  InstallWhatCannotBeRead(session, settings, game);
+  InstallSevenZipAndRar(session, settings, game);
   InfoDialogs(session, settings);
   ScanLoosePlugin(session, settings, game);
   CheckMenuItemsEnabled(session);

@@ -32,6 +32,12 @@ TEST(ModNames, NameFromAChosenFile) {
       {"/home/u/mods/Tree Pack.zip", false, kModNameOk, "Tree Pack"},
       {"C:\\Mods/x\\Bells.esp", true, kModNameOk, "|Bells"},
       {"C:\\Mods\\.zip", false, kModNameEmpty, ""},
+      // ".7z" loses three characters; ".rar" four, as every other name.
+      {"C:\\Mods\\Lamp.7z", false, kModNameOk, "Lamp"},
+      {"Lamp.7Z", false, kModNameOk, "Lamp"},
+      {"Bell.rar", false, kModNameOk, "Bell"},
+      {".7z", false, kModNameEmpty, ""},
+      {std::string(127, 'n') + ".7z", false, kModNameOk, std::string(127, 'n')},
       {"Mods.d\\", false, kModNameEmpty, ""},
       {"   .zip", false, kModNameBlank, "   "},
       // 127 characters and the NUL fill the name buffer exactly.

@@ -1,5 +1,5 @@
-// Placing one file: folders, the identical-file test, Keep/Replace and the
-// size count.
+// Placing one file: folders, the identical-file test, Keep/Replace, and
+// whether the name stays recorded and the size counted.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -14,9 +14,9 @@ namespace {
 
 using Names = std::vector<std::string>;
 
-void Place(const char* name, const std::string& content) {
-  ASSERT_TRUE(app.registry.AddFileToCurrent(name));
-  app.registry.PlaceFile(app.dataFolder, content.data(), static_cast<uint32_t>(content.size()));
+PlaceOutcome Place(const char* name, const std::string& content) {
+  EXPECT_TRUE(app.registry.AddFileToCurrent(name)) << name;
+  return app.registry.PlaceFile(app.dataFolder, content.data(), static_cast<uint32_t>(content.size()));
 }
 
 std::string Content(const std::string& path) {
@@ -45,28 +45,39 @@ TEST(PlaceFile, ExistingFiles) {
     int answer;
     int asked;
     const char* result;
+    PlaceOutcome outcome;
   } cases[] = {
-      {"same bytes", "same bytes", 1, 0, "same bytes"},
-      {"", "", 1, 0, ""},
-      {"longer old file", "new", 0, 1, "longer old file"},
-      {"longer old file", "new", 1, 1, "new"},
-      {"abcd", "abce", 0, 1, "abcd"},
-      {"abcd", "abce", 1, 1, "abce"},
-      {"", "x", 1, 1, "x"},
+      {"same bytes", "same bytes", 1, 0, "same bytes", kPlaceLeftAsItWas},
+      {"", "", 1, 0, "", kPlaceLeftAsItWas},
+      {"longer old file", "new", 0, 1, "longer old file", kPlaceLeftAsItWas},
+      {"longer old file", "new", 1, 1, "new", kPlaceWritten},
+      {"abcd", "abce", 0, 1, "abcd", kPlaceLeftAsItWas},
+      {"abcd", "abce", 1, 1, "abce", kPlaceWritten},
+      {"", "x", 1, 1, "x", kPlaceWritten},
   };
-  for (const Case& c : cases) {
-    DataFilesFixture game;
-    KeepOrReplaceAnswer prompt(c.answer);
-    WriteTestFile(game.Data("Meshes/a.nif"), c.existing);
-    ASSERT_TRUE(app.registry.AddMod("Mod"));
-    // Found case-blind, as the file systems of the game do.
-    Place("meshes\\A.NIF", c.incoming);
-    EXPECT_EQ(prompt.asked, c.asked) << c.existing << " / " << c.incoming;
-    EXPECT_EQ(Content(game.Data("Meshes/a.nif")), c.result) << c.existing << " / " << c.incoming;
-    if (c.asked) {
-      EXPECT_EQ(prompt.lastPath, game.dataFolder + "meshes\\A.NIF");
+  // A file left as it was is the mod's only when another entry lists it
+  // too; a file written is the mod's in any case.
+  for (bool listedElsewhere : {false, true}) {
+    for (const Case& c : cases) {
+      DataFilesFixture game;
+      KeepOrReplaceAnswer prompt(c.answer);
+      WriteTestFile(game.Data("Meshes/a.nif"), c.existing);
+      if (listedElsewhere) {
+        ASSERT_TRUE(app.registry.AddMod("Loose"));
+        ASSERT_TRUE(app.registry.AddFileToCurrent("Meshes\\a.nif"));
+      }
+      ASSERT_TRUE(app.registry.AddMod("Mod"));
+      // Found case-blind, as the file systems of the game do.
+      EXPECT_EQ(Place("meshes\\A.NIF", c.incoming), c.outcome) << c.existing << " / " << c.incoming;
+      EXPECT_EQ(prompt.asked, c.asked) << c.existing << " / " << c.incoming;
+      EXPECT_EQ(Content(game.Data("Meshes/a.nif")), c.result) << c.existing << " / " << c.incoming;
+      if (c.asked) {
+        EXPECT_EQ(prompt.lastPath, game.dataFolder + "meshes\\A.NIF");
+      }
+      bool kept = c.outcome == kPlaceWritten || listedElsewhere;
+      EXPECT_EQ(app.registry.Current()->fileCount, kept ? 1 : 0) << c.existing << " / " << c.incoming;
+      EXPECT_EQ(app.registry.Current()->totalSize, kept ? strlen(c.incoming) : 0u);
     }
-    EXPECT_EQ(app.registry.Current()->totalSize, strlen(c.incoming));
   }
 }
 
@@ -91,19 +102,23 @@ TEST(PlaceFile, LargeIdenticalFileIsNotRewritten) {
   EXPECT_EQ(Content(game.Data("Textures/big.dds")), changed);
 }
 
-TEST(PlaceFile, UnwritableTargetsAreSkippedButCounted) {
+TEST(PlaceFile, UnwritableTargetsAreNeitherRecordedNorCounted) {
   DataFilesFixture game;
-  // A file where a folder is needed, and a path longer than 255 bytes.
+  // A file where a folder is needed, a folder where the file goes, and a
+  // path longer than 255 bytes.
   WriteTestFile(game.Data("Meshes"), "a file, not a folder");
+  std::filesystem::create_directories(game.Data("Icons/i.tga"));
   ASSERT_TRUE(app.registry.AddMod("Mod"));
-  Place("Meshes\\a.nif", "abc");
+  EXPECT_EQ(Place("Meshes\\a.nif", "abc"), kPlaceNotWritten);
+  EXPECT_EQ(Place("Icons\\i.tga", "icon"), kPlaceNotWritten);
   std::string longName = "Textures\\" + std::string(255 - game.dataFolder.size() - 9 - 4 + 1, 't') + ".dds";
   ASSERT_EQ(game.dataFolder.size() + longName.size(), 256u);
-  Place(longName.c_str(), "12345");
-  EXPECT_EQ(app.registry.Current()->fileCount, 2);
-  EXPECT_EQ(app.registry.Current()->totalSize, 8u);
-  EXPECT_EQ(FilesBelow(game.Data("")), (Names{"Meshes"}));
-  EXPECT_EQ(FoldersBelow(game.Data("")), Names{});
+  EXPECT_EQ(Place(longName.c_str(), "12345"), kPlacePathTooLong);
+  EXPECT_EQ(Place("Sound\\s.wav", "ok"), kPlaceWritten);
+  EXPECT_EQ(app.registry.Current()->fileCount, 1);
+  EXPECT_EQ(app.registry.Current()->totalSize, 2u);
+  EXPECT_EQ(FilesBelow(game.Data("")), (Names{"Meshes", "Sound/s.wav"}));
+  EXPECT_EQ(FoldersBelow(game.Data("")), (Names{"Icons", "Icons/i.tga", "Sound"}));
 }
 
 }  // namespace

@@ -1,10 +1,11 @@
 // Installing from archives built byte by byte: what is placed and recorded,
 // and that hostile or damaged entries never write anything outside the Data
 // Files folder or anything that was not read in full.
-#include "archive/install_zip.h"
+#include "archive/install_archive.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -19,11 +20,19 @@ using Names = std::vector<std::string>;
 
 // Runs the worker on this thread, as RunBackgroundJob does when no thread
 // can be started.
-void Install(DataFilesFixture& game, const std::string& zipBytes, const char* modName = "Mod") {
+InstallReport Install(DataFilesFixture& game, const std::string& zipBytes, const char* modName = "Mod") {
   std::string zip = game.WriteOutside("mod.zip", zipBytes);
-  ASSERT_TRUE(app.registry.AddMod(modName));
-  InstallZipWorker(const_cast<char*>(zip.c_str()));
-  ASSERT_TRUE(IsDone(app.progress));
+  EXPECT_TRUE(app.registry.AddMod(modName));
+  InstallJob job = {zip.c_str(), InstallReport()};
+  InstallArchiveWorker(&job);
+  EXPECT_TRUE(IsDone(app.progress));
+  return job.report;
+}
+
+Names SkippedNames(const InstallReport& report) {
+  Names names;
+  for (const InstallSkip& skip : report.skipped) names.push_back(skip.name);
+  return names;
 }
 
 TEST(InstallZip, PlacesAndRecordsAssetEntries) {
@@ -54,7 +63,7 @@ TEST(InstallZip, HostileNamesNeverReachOutsideDataFiles) {
   ASSERT_EQ(longName.size(), 256u);
   std::string longest = "Meshes/" + std::string(244, 'n') + ".nif";  // 255 bytes: fits the buffer
   game.WriteOutside("game/outside.esp", "keep me");
-  Install(game, BuildZip({
+  InstallReport report = Install(game, BuildZip({
                     {"../outside.esp", "evil"},
                     {"Meshes/../../outside.esp", "evil"},
                     {"Data Files/../outside.esp", "evil"},
@@ -70,13 +79,13 @@ TEST(InstallZip, HostileNamesNeverReachOutsideDataFiles) {
                     {"MESHES/DUP.NIF", "third"},
                     {"Meshes/ok.nif", "fine"},
                 }));
-  // The 255-byte name is recorded and counted, but its path does not fit
-  // 255 bytes, so it is not written. The exact duplicate is refused; the
-  // one in other case is compared as the archive spells it, so it is
-  // recorded, and the file already placed is kept (nobody answered).
-  Names expected = {"Meshes\\" + std::string(244, 'n') + ".nif", "Meshes\\dup.nif", "MESHES\\DUP.NIF",
-                    "Meshes\\ok.nif"};
-  EXPECT_EQ(RecordedFiles(), expected);
+  // The 255-byte name is accepted, but its path does not fit 255 bytes, so
+  // it is neither written nor recorded, and said. The exact duplicate is
+  // refused; the one in other case is compared as the archive spells it, so
+  // it is accepted, and the file already placed is kept (nobody answered),
+  // which leaves the first name alone recorded.
+  EXPECT_EQ(RecordedFiles(), (Names{"Meshes\\dup.nif", "Meshes\\ok.nif"}));
+  EXPECT_EQ(SkippedNames(report), Names{longest});
   EXPECT_EQ(FilesBelow(game.scratch.Path()),
             (Names{"game/Data Files/Meshes/dup.nif", "game/Data Files/Meshes/ok.nif", "game/outside.esp", "mod.zip"}));
   std::string bytes;
@@ -84,7 +93,7 @@ TEST(InstallZip, HostileNamesNeverReachOutsideDataFiles) {
   EXPECT_EQ(bytes, "keep me");
   ASSERT_TRUE(ReadTestFile(game.Data("Meshes/dup.nif"), &bytes));
   EXPECT_EQ(bytes, "first");
-  EXPECT_EQ(app.registry.Current()->totalSize, 7u + 5u + 5u + 4u);
+  EXPECT_EQ(app.registry.Current()->totalSize, 5u + 4u);
 }
 
 TEST(InstallZip, EntriesThatCannotBeReadInFullAreNeitherPlacedNorRecorded) {
@@ -111,8 +120,13 @@ TEST(InstallZip, EntriesThatCannotBeReadInFullAreNeitherPlacedNorRecorded) {
     DataFilesFixture game;
     // A file of the same name from elsewhere stays as it was.
     WriteTestFile(game.Data(bad.name), "already here");
-    Install(game, BuildZip({{"Meshes/before.nif", "before"}, bad, {"Meshes/after.nif", "after", 0}}));
+    InstallReport report =
+        Install(game, BuildZip({{"Meshes/before.nif", "before"}, bad, {"Meshes/after.nif", "after", 0}}));
     EXPECT_EQ(RecordedFiles(), (Names{"Meshes\\before.nif", "Meshes\\after.nif"})) << bad.name;
+    EXPECT_EQ(SkippedNames(report), Names{bad.name});
+    EXPECT_FALSE(report.skipped[0].reason.empty());
+    EXPECT_EQ(report.installed, 2) << bad.name;
+    EXPECT_FALSE(InstallKeepsNoMod(report));
     EXPECT_EQ(app.registry.Current()->totalSize, 11u) << bad.name;
     std::string bytes;
     ASSERT_TRUE(ReadTestFile(game.Data(bad.name), &bytes));
@@ -121,23 +135,48 @@ TEST(InstallZip, EntriesThatCannotBeReadInFullAreNeitherPlacedNorRecorded) {
   }
 }
 
-TEST(InstallZip, BrokenArchivesLeaveAnEmptyMod) {
+TEST(InstallZip, ArchivesThatCannotBeReadAddNoMod) {
   std::string good = BuildZip({{"Meshes/a.nif", std::string(5000, 'a')}, {"Meshes/b.nif", "b"}});
+  // A central directory whose first entry lacks its signature.
+  std::string badList = good;
+  size_t central = badList.rfind(std::string("PK\x01\x02", 4));
+  ASSERT_NE(central, std::string::npos);
+  central = badList.find(std::string("PK\x01\x02", 4));
+  badList[central + 2] = 9;
   for (const std::string& bytes : {std::string("this is not a zip file"), std::string(), good.substr(0, good.size() - 30),
-                                   good.substr(0, good.size() / 2)}) {
+                                   good.substr(0, good.size() / 2), badList}) {
     DataFilesFixture game;
-    Install(game, bytes);
-    EXPECT_EQ(RecordedFiles(), Names{});
-    EXPECT_EQ(app.registry.Current()->totalSize, 0u);
+    std::string zip = game.WriteOutside("Bad.zip", bytes);
+    InstallReport report;
+    EXPECT_EQ(InstallArchive(zip.c_str(), "Bad", &report), kInstallUnreadable);
+    EXPECT_EQ(app.registry.count, 0);
     EXPECT_EQ(FilesBelow(game.Data("")), Names{});
-    EXPECT_EQ(LoadPercent(app.progress), 0);
   }
   DataFilesFixture game;
-  ASSERT_TRUE(app.registry.AddMod("Missing"));
-  std::string missing = game.scratch.At("no such.zip");
-  InstallZipWorker(const_cast<char*>(missing.c_str()));
-  EXPECT_TRUE(IsDone(app.progress));
-  EXPECT_EQ(app.registry.Current()->fileCount, 0);
+  InstallReport report;
+  EXPECT_EQ(InstallArchive(game.scratch.At("no such.zip").c_str(), "Missing", &report), kInstallUnreadable);
+  EXPECT_EQ(app.registry.count, 0);
+}
+
+TEST(InstallZip, AModOfWhichNothingCouldBeInstalledIsNotKept) {
+  ZipEntryPlan encrypted{"Meshes/secret.nif", "bytes", 0};
+  encrypted.encrypted = true;
+  DataFilesFixture game;
+  // A folder stands where the file would go.
+  std::filesystem::create_directories(game.Data("Meshes/blocked.nif"));
+  std::string zip = game.WriteOutside("Locked.zip", BuildZip({encrypted, {"Meshes/blocked.nif", "x"}, {"readme.txt", "r"}}));
+  InstallReport report;
+  EXPECT_EQ(InstallArchive(zip.c_str(), "Locked", &report), kInstallNothingInstalled);
+  EXPECT_EQ(SkippedNames(report), (Names{"Meshes/secret.nif", "Meshes/blocked.nif"}));
+  EXPECT_EQ(report.skipped[1].reason, "it could not be written");
+  EXPECT_EQ(app.registry.count, 0);
+
+  // An archive with nothing for the game is an empty mod, as before.
+  std::string text = game.WriteOutside("Text.zip", BuildZip({{"readme.txt", "r"}}));
+  EXPECT_EQ(InstallArchive(text.c_str(), "Text", &report), kInstallDone);
+  EXPECT_TRUE(report.skipped.empty());
+  ASSERT_EQ(app.registry.count, 1);
+  EXPECT_EQ(app.registry.items[0].fileCount, 0);
 }
 
 TEST(InstallZip, ProgressCountsAcceptedBytesAgainstAllAssetBytes) {
@@ -163,14 +202,38 @@ TEST(InstallZip, DifferingFilesAskKeepOrReplace) {
     KeepOrReplaceAnswer prompt(answer);
     WriteTestFile(game.Data("Meshes/same.nif"), "same");
     WriteTestFile(game.Data("Meshes/other.nif"), "old content");
-    Install(game, BuildZip({{"Meshes/same.nif", "same"}, {"Meshes/other.nif", "new"}}));
+    InstallReport report = Install(game, BuildZip({{"Meshes/same.nif", "same"}, {"Meshes/other.nif", "new"}}));
     EXPECT_EQ(prompt.asked, 1);
     EXPECT_EQ(prompt.lastPath, game.dataFolder + "Meshes\\other.nif");
     std::string bytes;
     ASSERT_TRUE(ReadTestFile(game.Data("Meshes/other.nif"), &bytes));
     EXPECT_EQ(bytes, answer ? "new" : "old content");
-    EXPECT_EQ(app.registry.Current()->totalSize, 7u);
+    // What was there and stays is not this mod's to remove.
+    EXPECT_EQ(RecordedFiles(), answer ? Names{"Meshes\\other.nif"} : Names{});
+    EXPECT_EQ(app.registry.Current()->totalSize, answer ? 3u : 0u);
+    EXPECT_EQ(report.installed, 2);
+    EXPECT_TRUE(report.skipped.empty());
   }
+}
+
+TEST(InstallZip, AKeptFileOutlivesTheRemovalOfTheMod) {
+  DataFilesFixture game;
+  KeepOrReplaceAnswer prompt(0);
+  WriteTestFile(game.Data("BookArt/loose.tga"), "art of a loose plugin");
+  WriteTestFile(game.Data("BookArt/shared.tga"), "art of another mod");
+  ASSERT_TRUE(app.registry.AddMod("Other"));
+  ASSERT_TRUE(app.registry.AddFileToCurrent("BookArt\\shared.tga"));
+  Install(game, BuildZip({{"BookArt/loose.tga", "the mod's art"},
+                          {"BookArt/shared.tga", "the mod's art"},
+                          {"BookArt/new.tga", "new"}}));
+  // The file another entry lists stays recorded for both.
+  EXPECT_EQ(RecordedFiles(), (Names{"BookArt\\shared.tga", "BookArt\\new.tga"}));
+  EXPECT_EQ(app.registry.Current()->totalSize, 13u + 3u);
+  ASSERT_TRUE(app.registry.RemoveCurrent(app.dataFolder));
+  EXPECT_EQ(FilesBelow(game.Data("")), (Names{"BookArt/loose.tga", "BookArt/shared.tga"}));
+  std::string bytes;
+  ASSERT_TRUE(ReadTestFile(game.Data("BookArt/loose.tga"), &bytes));
+  EXPECT_EQ(bytes, "art of a loose plugin");
 }
 
 TEST(InstallZip, ATakenNameRunsNoJob) {
@@ -178,7 +241,8 @@ TEST(InstallZip, ATakenNameRunsNoJob) {
   ASSERT_TRUE(app.registry.AddMod("Tree Pack"));
   std::string zip = game.WriteOutside("tree pack.zip", BuildZip({{"Meshes/t.nif", "tree"}}));
   app.progress.done = 7;
-  EXPECT_FALSE(InstallZip(zip.c_str(), "tree pack"));
+  InstallReport report;
+  EXPECT_EQ(InstallArchive(zip.c_str(), "tree pack", &report), kInstallNameTaken);
   EXPECT_EQ(app.progress.done, 7);
   EXPECT_EQ(app.registry.count, 1);
   EXPECT_EQ(FilesBelow(game.Data("")), Names{});
@@ -189,7 +253,7 @@ TEST(InstallZip, ATakenNameRunsNoJob) {
   handlers.progress = [](void* context, const char* shown, int, bool) { *static_cast<std::string*>(context) = shown; };
   handlers.context = &title;
   InstallPromptHandlers(&handlers);
-  EXPECT_TRUE(InstallZip(zip.c_str(), "Tree Pack 2"));
+  EXPECT_EQ(InstallArchive(zip.c_str(), "Tree Pack 2", &report), kInstallDone);
   EXPECT_EQ(title, "Installing Tree Pack 2.zip");
   EXPECT_EQ(RecordedFiles(), Names{"Meshes\\t.nif"});
   EXPECT_TRUE(TestPathExists(game.Data("Meshes/t.nif")));

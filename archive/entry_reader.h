@@ -1,0 +1,64 @@
+// The reading side of an install: one table of functions per archive
+// format, through which the install flow lists entries and reads them whole
+// without knowing the format.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/paths.h"
+
+// 255 bytes and the NUL: the longest name a path buffer can hold.
+const size_t kEntryNameCapacity = kPathCapacity;
+
+enum EntryNameState {
+  kNameUsable,
+  kNameTooLong,    // longer than 255 bytes: the entry is refused; `name` is empty
+  kNameUnwritable, // a character this system cannot put in a file name;
+                   // `name` shows it with '?' for saying which entry it was
+};
+
+struct ArchiveEntry {
+  // As the archive spells it, NUL-terminated, with '/' after a folder's.
+  char name[kEntryNameCapacity];
+  EntryNameState nameState;
+  // The uncompressed size the archive declares.
+  uint64_t size;
+};
+
+enum EntryStep { kEntryListed, kEntriesEnd, kEntriesBroken };
+
+struct EntryReader {
+  // Opens the archive for one pass over its entries; false, with `reason`
+  // saying why, when it cannot be read as this format at all.
+  bool (*open)(const char* path, void** reader, const char** reason);
+  // The first entry after open, then the next one each call. kEntriesBroken:
+  // the list of entries ends early because the archive is damaged, with
+  // `reason` saying how.
+  EntryStep (*next)(void* reader, ArchiveEntry* entry, const char** reason);
+  // Reads the entry `next` gave last, whole, into a block from malloc of
+  // exactly its length. False, with nothing kept and `reason` saying why,
+  // unless every byte came out and checked.
+  bool (*read)(void* reader, unsigned char** bytes, uint32_t* length, const char** reason);
+  void (*close)(void* reader);
+  // For a reader with random access (null for one that only streams): where
+  // the entry `next` gave last is found again, and a move there, after which
+  // `read` reads that entry.
+  uint64_t (*place)(void* reader);
+  bool (*goTo)(void* reader, uint64_t place);
+};
+
+// minizip's reading of .zip archives.
+extern const EntryReader kZipEntryReader;
+// libarchive's reading of .7z and .rar archives.
+extern const EntryReader kLibarchiveEntryReader;
+
+struct ArchiveKind {
+  const EntryReader* reader;
+  const char* extension;  // ".zip", ".7z" or ".rar": the job title's
+};
+
+// The archive's format, told by its first bytes whatever its name says:
+// 7-Zip's and RAR's signatures go to libarchive, everything else (a zip may
+// begin with anything, such as a self-extractor) to minizip.
+ArchiveKind KindOfArchive(const char* path);

@@ -1,0 +1,243 @@
+// The .7z and .rar entry reader over libarchive. libarchive streams: a pass
+// is one open, one header after the other, and an entry's data can only be
+// read while it is the current one. Its results are checked as a whole
+// entry before anything is handed over, because a bad CRC is only reported
+// after the last byte.
+#include <archive.h>
+#include <archive_entry.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "archive/entry_reader.h"
+#include "platform/files.h"
+#include "platform/wide_names.h"
+
+namespace {
+
+const size_t kBlockSize = 1 << 16;
+
+struct LibarchiveReader {
+  struct archive* archive = nullptr;
+  struct archive_entry* entry = nullptr;
+  // A RAR archive has a header in the stream before each entry, so every
+  // step must move on; a damaged RAR 5 list can otherwise return the same
+  // folder entry for ever. 7-Zip keeps all headers in one block, so empty
+  // entries follow one another without moving.
+  bool everyHeaderMoves = false;
+  int64_t lastPosition = -1;
+  std::string reason;
+};
+
+// Every call that may convert names runs inside the scope: libarchive
+// settles an archive's name encoding at its first conversion.
+struct Utf8Names {
+  NameEncodingScope scope;
+  Utf8Names() { EnterUtf8Names(&scope); }
+  ~Utf8Names() { LeaveUtf8Names(&scope); }
+};
+
+// libarchive's own words for the last failure, which may be missing.
+const char* Failure(LibarchiveReader* reader, const char* otherwise) {
+  const char* said = archive_error_string(reader->archive);
+  reader->reason = said && said[0] ? said : otherwise;
+  return reader->reason.c_str();
+}
+
+// A multi-volume RAR set is marked in its main header, which follows the
+// signature: RAR 4's flags have bit 0 set; RAR 5's archive flags have bit 0
+// set. Each volume alone reads as entries that end early, so the set is
+// refused before it is listed.
+bool IsRarVolume(const char* path) {
+  unsigned char head[64] = {};
+  size_t got = 0;
+  if (FILE* file = OpenFileStream(path, "rb")) {
+    got = fread(head, 1, sizeof head, file);
+    fclose(file);
+  }
+  if (got < 8 || memcmp(head, "Rar!\x1A\x07", 6) != 0) return false;
+  if (head[6] == 0x00) {
+    // RAR 4: CRC (2), type 0x73 (1), flags (2).
+    return got >= 12 && head[9] == 0x73 && (head[10] & 0x01) != 0;
+  }
+  if (head[6] != 0x01 || head[7] != 0x00) return false;
+  // RAR 5: CRC32 (4), then variable-length numbers: header size, type
+  // (1 = main), header flags, the extra area's size when flag 1 is set,
+  // then the archive flags.
+  size_t at = 12;
+  uint64_t values[5] = {};
+  int count = 0;
+  while (count < 5 && at < got) {
+    uint64_t value = 0;
+    int shift = 0;
+    while (at < got && shift < 63) {
+      unsigned char byte = head[at++];
+      value |= static_cast<uint64_t>(byte & 0x7F) << shift;
+      shift += 7;
+      if ((byte & 0x80) == 0) break;
+    }
+    values[count++] = value;
+    if (count == 3 && (values[2] & 0x01) == 0) values[count++] = 0;  // no extra area
+  }
+  return count == 5 && values[1] == 1 && (values[4] & 0x01) != 0;
+}
+
+bool OpenLibarchive(const char* path, void** state, const char** reason) {
+  if (IsRarVolume(path)) {
+    *reason = "it is one volume of a multi-volume set, which is not installed";
+    return false;
+  }
+  Utf8Names names;
+  LibarchiveReader* reader = new (std::nothrow) LibarchiveReader();
+  if (!reader) return false;
+  reader->archive = archive_read_new();
+  if (!reader->archive) {
+    delete reader;
+    return false;
+  }
+  archive_read_support_format_7zip(reader->archive);
+  archive_read_support_format_rar(reader->archive);
+  archive_read_support_format_rar5(reader->archive);
+  std::string host = HostPath(path);
+  if (archive_read_open_filename(reader->archive, host.c_str(), kBlockSize) != ARCHIVE_OK) {
+    static char said[160];
+    snprintf(said, sizeof said, "%s", Failure(reader, "it is damaged or cut short"));
+    *reason = said;
+    archive_read_free(reader->archive);
+    delete reader;
+    return false;
+  }
+  *state = reader;
+  return true;
+}
+
+// The entry's name in the system's form; a folder's gets a '/' after it, as
+// in a zip, so that the same rules leave it out.
+void TakeName(struct archive_entry* from, ArchiveEntry* entry) {
+  bool folder = archive_entry_filetype(from) == AE_IFDIR;
+  const wchar_t* wide = archive_entry_pathname_w(from);
+  long length;
+  bool usable = true;
+  if (wide) {
+    length = NarrowFileName(wide, entry->name, kEntryNameCapacity);
+    if (length < 0) {
+      usable = false;
+      length = static_cast<long>(strlen(entry->name));
+    }
+  } else {
+    // Names the library cannot widen (RAR 4 names without their Unicode
+    // form) are the creator's bytes, taken as they are, as a zip's are.
+    const char* raw = archive_entry_pathname(from);
+    if (!raw) {
+      raw = "?";
+      usable = false;
+    }
+    length = static_cast<long>(strlen(raw));
+    snprintf(entry->name, kEntryNameCapacity, "%s", raw);
+  }
+  bool slashed = length > 0 && (entry->name[length - 1] == '/' || entry->name[length - 1] == '\\');
+  if (folder && !slashed) ++length;
+  if (length >= static_cast<long>(kEntryNameCapacity)) {
+    entry->nameState = kNameTooLong;
+    entry->name[0] = '\0';
+    return;
+  }
+  if (folder && !slashed) {
+    entry->name[length - 1] = '/';
+    entry->name[length] = '\0';
+  }
+  entry->nameState = usable ? kNameUsable : kNameUnwritable;
+}
+
+EntryStep NextLibarchiveEntry(void* state, ArchiveEntry* entry, const char** reason) {
+  LibarchiveReader* reader = static_cast<LibarchiveReader*>(state);
+  Utf8Names names;
+  int status = archive_read_next_header(reader->archive, &reader->entry);
+  if (status == ARCHIVE_EOF) return kEntriesEnd;
+  if (status < ARCHIVE_WARN) {
+    *reason = Failure(reader, "the archive is damaged");
+    return kEntriesBroken;
+  }
+  int format = archive_format(reader->archive);
+  reader->everyHeaderMoves = format == ARCHIVE_FORMAT_RAR || format == ARCHIVE_FORMAT_RAR_V5;
+  int64_t position = archive_filter_bytes(reader->archive, 0);
+  if (reader->everyHeaderMoves && position <= reader->lastPosition) {
+    *reason = "the archive's list of files is damaged";
+    return kEntriesBroken;
+  }
+  reader->lastPosition = position;
+  TakeName(reader->entry, entry);
+  entry->size = archive_entry_size_is_set(reader->entry) ? static_cast<uint64_t>(archive_entry_size(reader->entry)) : 0;
+  return kEntryListed;
+}
+
+bool ReadLibarchiveEntry(void* state, unsigned char** bytes, uint32_t* length, const char** reason) {
+  LibarchiveReader* reader = static_cast<LibarchiveReader*>(state);
+  struct archive_entry* entry = reader->entry;
+  *bytes = nullptr;
+  // Encryption first: the data of an encrypted RAR entry fails with
+  // misleading messages.
+  if (archive_entry_is_encrypted(entry)) {
+    *reason = "it is encrypted";
+    return false;
+  }
+  if (archive_entry_hardlink(entry) || archive_entry_symlink(entry) || archive_entry_filetype(entry) == AE_IFLNK) {
+    *reason = "it is a link to another file, which is not installed";
+    return false;
+  }
+  if (archive_entry_filetype(entry) != AE_IFREG) {
+    *reason = "it is not a file";
+    return false;
+  }
+  if (!archive_entry_size_is_set(entry) || archive_entry_size(entry) < 0 || archive_entry_size(entry) > UINT32_MAX) {
+    *reason = "its size is unknown or 4 GB or more";
+    return false;
+  }
+  uint32_t size = static_cast<uint32_t>(archive_entry_size(entry));
+  unsigned char* block = static_cast<unsigned char*>(malloc(size ? size : 1));
+  if (!block) {
+    *reason = "there is not enough memory for it";
+    return false;
+  }
+  uint32_t got = 0;
+  la_ssize_t read = 0;
+  while (got < size && (read = archive_read_data(reader->archive, block + got, size - got)) > 0) {
+    got += static_cast<uint32_t>(read);
+  }
+  // One more read past the declared size: 0 at the entry's end, or the
+  // warning of a bad CRC, which comes only after the last byte.
+  unsigned char beyond;
+  if (read >= 0 && got == size) read = archive_read_data(reader->archive, &beyond, 1);
+  if (read == 0 && got == size) {
+    *bytes = block;
+    *length = size;
+    return true;
+  }
+  free(block);
+  if (read < 0) {
+    *reason = Failure(reader, "its data is damaged");
+  } else if (read > 0) {
+    *reason = "its data is longer than the archive says";
+  } else {
+    // No error, fewer bytes: the data goes on in another volume, or the
+    // archive was cut short.
+    *reason = "its data ends early: the archive is cut short, or one volume of a set";
+  }
+  return false;
+}
+
+void CloseLibarchive(void* state) {
+  LibarchiveReader* reader = static_cast<LibarchiveReader*>(state);
+  archive_read_free(reader->archive);
+  delete reader;
+}
+
+}  // namespace
+
+// libarchive streams: no random access.
+const EntryReader kLibarchiveEntryReader = {OpenLibarchive, NextLibarchiveEntry, ReadLibarchiveEntry,
+                                            CloseLibarchive, nullptr, nullptr};

@@ -1,0 +1,156 @@
+// The .zip entry reader over minizip: the list comes from the central
+// directory, and each entry is inflated whole and its CRC checked.
+#include <unzip.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "archive/entry_reader.h"
+#include "platform/files.h"
+
+namespace {
+
+// Deflate cannot expand one compressed byte into more than 1032 bytes.
+const uint64_t kMostDeflateExpansion = 1032;
+const unsigned kReadStep = 1u << 30;
+
+struct ZipReader {
+  unzFile zip;
+  uint64_t archiveSize;
+  bool listed;  // false until the first entry was gone to
+  unz_file_info info;
+};
+
+// The archive's length, which no entry's compressed bytes can exceed; 0
+// when it cannot be opened.
+uint64_t ArchiveSize(const char* path) {
+  FILE* file = OpenFileStream(path, "rb");
+  if (!file) return 0;
+  uint64_t size;
+  bool told = StreamLength(file, &size);
+  fclose(file);
+  return told ? size : UINT64_MAX;
+}
+
+bool OpenZip(const char* path, void** state, const char** reason) {
+  uint64_t archiveSize = ArchiveSize(path);
+  if (archiveSize == 0) {
+    *reason = "the file cannot be opened, or it is empty";
+    return false;
+  }
+  std::string host = HostPath(path);
+  unzFile zip = unzOpen(host.c_str());
+  *reason = "it is not a zip archive, or it is damaged or cut short";
+  if (!zip) return false;
+  ZipReader* reader = static_cast<ZipReader*>(calloc(1, sizeof(ZipReader)));
+  if (!reader) {
+    unzClose(zip);
+    return false;
+  }
+  reader->zip = zip;
+  reader->archiveSize = archiveSize;
+  *state = reader;
+  return true;
+}
+
+EntryStep NextZipEntry(void* state, ArchiveEntry* entry, const char** reason) {
+  ZipReader* reader = static_cast<ZipReader*>(state);
+  int status = reader->listed ? unzGoToNextFile(reader->zip) : unzGoToFirstFile(reader->zip);
+  reader->listed = true;
+  if (status == UNZ_END_OF_LIST_OF_FILE) return kEntriesEnd;
+  if (status == UNZ_OK &&
+      unzGetCurrentFileInfo(reader->zip, &reader->info, entry->name, kEntryNameCapacity, nullptr, 0, nullptr, 0) ==
+          UNZ_OK) {
+    entry->nameState = reader->info.size_filename < kEntryNameCapacity ? kNameUsable : kNameTooLong;
+    if (entry->nameState == kNameTooLong) entry->name[0] = '\0';
+    entry->size = reader->info.uncompressed_size;
+    return kEntryListed;
+  }
+  *reason = "the archive's list of files is damaged";
+  return kEntriesBroken;
+}
+
+// Whether the declared sizes can describe an entry that reads back in full:
+// its compressed bytes must fit in the archive, and its uncompressed size in
+// 32 bits and in what its method can produce from them. Anything else would
+// only fail once read, after a buffer of the declared size was taken.
+bool SizesArePossible(const unz_file_info& info, uint64_t archiveSize) {
+  uint64_t packed = info.compressed_size;
+  uint64_t size = info.uncompressed_size;
+  if (size > UINT32_MAX || packed > archiveSize) return false;
+  if (info.compression_method == 0) return packed == size;
+  return size <= 258 || (size - 258) / kMostDeflateExpansion <= packed;
+}
+
+// Reads the current entry whole into a new block of exactly its size. False,
+// with nothing kept, unless every byte came out and the CRC matched: an
+// encrypted entry (no password is ever asked for), an unknown method,
+// damaged data, a wrong CRC or a size no memory can hold.
+bool ReadZipEntry(void* state, unsigned char** bytes, uint32_t* length, const char** reason) {
+  ZipReader* reader = static_cast<ZipReader*>(state);
+  const unz_file_info& info = reader->info;
+  *bytes = nullptr;
+  if ((info.flag & 1) != 0) {
+    *reason = "it is encrypted";
+    return false;
+  }
+  if (info.compression_method != 0 && info.compression_method != Z_DEFLATED) {
+    *reason = "its compression method is not supported";
+    return false;
+  }
+  if (!SizesArePossible(info, reader->archiveSize)) {
+    *reason = "its recorded sizes are impossible";
+    return false;
+  }
+  uint32_t size = static_cast<uint32_t>(info.uncompressed_size);
+  unsigned char* block = static_cast<unsigned char*>(malloc(size ? size : 1));
+  if (!block) {
+    *reason = "there is not enough memory for it";
+    return false;
+  }
+  if (unzOpenCurrentFile(reader->zip) != UNZ_OK) {
+    free(block);
+    *reason = "its data cannot be found";
+    return false;
+  }
+  uint32_t got = 0;
+  while (got < size) {
+    uint32_t want = size - got < kReadStep ? size - got : kReadStep;
+    int read = unzReadCurrentFile(reader->zip, block + got, want);
+    if (read <= 0) break;
+    got += static_cast<uint32_t>(read);
+  }
+  // unzeof says the library read the entry to the size it recorded itself;
+  // only then does unzCloseCurrentFile compare the CRC.
+  bool whole = got == size && unzeof(reader->zip) == 1;
+  bool crcMatched = unzCloseCurrentFile(reader->zip) == UNZ_OK;
+  if (!whole || !crcMatched) {
+    free(block);
+    *reason = whole ? "its data is damaged (wrong CRC)" : "its data is damaged";
+    return false;
+  }
+  *bytes = block;
+  *length = size;
+  return true;
+}
+
+void CloseZip(void* state) {
+  ZipReader* reader = static_cast<ZipReader*>(state);
+  unzClose(reader->zip);
+  free(reader);
+}
+
+uint64_t ZipEntryPlace(void* state) { return unzGetOffset64(static_cast<ZipReader*>(state)->zip); }
+
+bool GoToZipEntry(void* state, uint64_t place) {
+  ZipReader* reader = static_cast<ZipReader*>(state);
+  return unzSetOffset64(reader->zip, place) == UNZ_OK &&
+         unzGetCurrentFileInfo(reader->zip, &reader->info, nullptr, 0, nullptr, 0, nullptr, 0) == UNZ_OK;
+}
+
+}  // namespace
+
+const EntryReader kZipEntryReader = {OpenZip, NextZipEntry, ReadZipEntry, CloseZip, ZipEntryPlace, GoToZipEntry};

@@ -1,0 +1,197 @@
+// Installing a mod from an archive: the entry is made on the calling
+// thread, then a worker sums the sizes of the asset entries in a first pass
+// and extracts every entry the registry accepts in a second, each whole
+// into one buffer, straight to its place under the Data Files folder. The
+// format is the entry reader's business; the flow is the same for all.
+#include "archive/install_archive.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/app_state.h"
+#include "archive/entry_reader.h"
+#include "archive/install_flow.h"
+#include "archive/wrapped_archive.h"
+#include "jobs/background_job.h"
+#include "platform/prompts.h"
+#include "platform/threads.h"
+#include "registry/mod_registry.h"
+
+namespace {
+
+const char* PlaceFailure(PlaceOutcome outcome) {
+  return outcome == kPlacePathTooLong ? "its path under Data Files is longer than 255 bytes"
+                                      : "it could not be written";
+}
+
+// The first pass. False, with the reason, when the archive cannot be read
+// at all: it does not open, or its list of entries is damaged before the
+// first.
+bool SurveyArchive(const EntryReader& reader, const char* path, ArchiveSurvey* survey, std::string* unreadable) {
+  void* state;
+  const char* reason = nullptr;
+  if (!reader.open(path, &state, &reason)) {
+    *unreadable = reason ? reason : "";
+    return false;
+  }
+  std::vector<std::string> assetNames;
+  ArchiveEntry entry;
+  EntryStep step;
+  while ((step = reader.next(state, &entry, &reason)) == kEntryListed) {
+    uint64_t place = reader.place ? reader.place(state) : 0;
+    survey->entries.push_back(SurveyedEntry{entry.name, entry.nameState, entry.size, place, false});
+    if (entry.nameState == kNameUsable && ModRegistry::IsAssetName(entry.name)) assetNames.push_back(entry.name);
+  }
+  if (step == kEntriesBroken) {
+    survey->broken = true;
+    survey->brokenReason = reason ? reason : "the archive is damaged";
+  }
+  reader.close(state);
+  if (survey->broken && survey->entries.empty()) {
+    *unreadable = survey->brokenReason;
+    return false;
+  }
+  survey->wrap = FindWrapFolders(assetNames);
+  for (SurveyedEntry& listed : survey->entries) {
+    if (listed.nameState != kNameUsable || !ModRegistry::IsAssetName(listed.name.c_str())) continue;
+    const char* name = UnwrappedName(listed.name.c_str(), survey->wrap);
+    if (LeadsOutsideDataFiles(name + ModRegistry::DataFilesPrefixLength(name))) continue;
+    listed.wanted = true;
+    ++survey->assets;
+    survey->bytesTotal += static_cast<float>(static_cast<uint32_t>(listed.size));
+    if (LandsWhereTheGameReads(name)) survey->anyWhereTheGameReads = true;
+  }
+  return true;
+}
+
+struct ReaderBytes {
+  const EntryReader* reader;
+  void* state;
+};
+
+bool FetchFromReader(void* context, unsigned char** bytes, uint32_t* length, std::string* reason) {
+  ReaderBytes* source = static_cast<ReaderBytes*>(context);
+  const char* said = nullptr;
+  if (source->reader->read(source->state, bytes, length, &said)) return true;
+  *reason = said ? said : "its data is damaged";
+  return false;
+}
+
+void ReleaseNothing(void*) {}
+
+// The plain second pass: the list read again, each accepted entry read
+// when its turn comes.
+void ExtractInTurn(const EntryReader& reader, void* state, SecondPass* pass) {
+  ReaderBytes source = {&reader, state};
+  EntryBytes bytes = {FetchFromReader, ReleaseNothing, &source};
+  ArchiveEntry entry;
+  const char* reason = nullptr;
+  EntryStep step;
+  while ((step = reader.next(state, &entry, &reason)) == kEntryListed) InstallListedEntry(pass, entry, bytes);
+  if (step == kEntriesBroken) SkipEntry(pass->report, "", reason);
+}
+
+// How many threads read ahead: none on one core, where they could only
+// slow the placing down.
+int ReadAheadThreads(int asked) {
+  if (asked >= 0) return asked;
+  unsigned cores = UsableProcessors();
+  if (cores <= 1) return 0;
+  return cores - 1 < 8 ? static_cast<int>(cores - 1) : 8;
+}
+
+}  // namespace
+
+void SkipEntry(InstallReport* report, const char* name, const char* reason) {
+  report->skipped.push_back(InstallSkip{name, reason ? reason : "the archive is damaged"});
+}
+
+void InstallListedEntry(SecondPass* pass, const ArchiveEntry& entry, const EntryBytes& source) {
+  ModRegistry& registry = app.registry;
+  InstallReport* report = pass->report;
+  if (entry.nameState == kNameUnwritable && ModRegistry::IsAssetName(entry.name)) {
+    SkipEntry(report, entry.name, "its name has a character this system cannot write in a file name");
+    source.release(source.context);
+    return;
+  }
+  if (entry.nameState != kNameUsable || !registry.AddFileToCurrent(UnwrappedName(entry.name, pass->survey->wrap))) {
+    source.release(source.context);
+    return;
+  }
+  ++report->accepted;
+  pass->bytesDone += static_cast<float>(static_cast<uint32_t>(entry.size));
+  float bytesTotal = pass->survey->bytesTotal;
+  if (bytesTotal > 0) SetPercent(app.progress, static_cast<int32_t>(pass->bytesDone / bytesTotal * 100.0f));
+  unsigned char* bytes = nullptr;
+  uint32_t length = 0;
+  std::string reason;
+  if (!source.fetch(source.context, &bytes, &length, &reason)) {
+    // Nothing of it was placed, so the mod must not claim the name: a
+    // later removal would delete whatever other file stands there.
+    registry.TakeBackLastFile();
+    SkipEntry(report, entry.name, reason.c_str());
+    return;
+  }
+  PlaceOutcome placed = registry.PlaceFile(app.dataFolder, bytes, length);
+  free(bytes);
+  source.release(source.context);
+  if (placed == kPlaceWritten || placed == kPlaceLeftAsItWas) {
+    ++report->installed;
+  } else {
+    SkipEntry(report, entry.name, PlaceFailure(placed));
+  }
+}
+
+const char kNotWhereTheGameReads[] =
+    "None of the files of this archive is in a folder the game reads, such as Meshes or Textures. Install it anyway?";
+
+bool InstallKeepsNoMod(const InstallReport& report) {
+  return !report.opened || report.declined || (report.installed == 0 && !report.skipped.empty());
+}
+
+void InstallArchiveWorker(void* argument) {
+  InstallJob* job = static_cast<InstallJob*>(argument);
+  InstallReport& report = job->report;
+  report = InstallReport();
+  const EntryReader& reader = *KindOfArchive(job->path).reader;
+  ArchiveSurvey survey;
+  SecondPass pass = {&survey, &report, 0};
+  void* state;
+  const char* reason = nullptr;
+  if (SurveyArchive(reader, job->path, &survey, &report.unreadable)) {
+    report.opened = true;
+    // Files that would all land where the game never looks are most likely
+    // a mistake: nothing is placed unless the user says so.
+    if (survey.assets > 0 && !survey.anyWhereTheGameReads &&
+        !AskYesNoDefaultNo(app.mainWindow, kNotWhereTheGameReads, "Install")) {
+      report.declined = true;
+    } else if (ExtractWithReadAhead(reader, job->path, survey, ReadAheadThreads(job->readAheadThreads), &pass)) {
+      // Done on the threads.
+    } else if (reader.open(job->path, &state, &reason)) {
+      ExtractInTurn(reader, state, &pass);
+      reader.close(state);
+    } else {
+      report.opened = false;
+      report.unreadable = reason ? reason : "";
+    }
+  }
+  MarkDone(app.progress);
+}
+
+InstallOutcome InstallArchive(const char* archivePath, const char* modName, InstallReport* report) {
+  if (!app.registry.AddMod(modName)) return kInstallNameTaken;
+  char title[128];
+  snprintf(title, sizeof title, "Installing %s%s", modName, KindOfArchive(archivePath).extension);
+  InstallJob job = {archivePath, InstallReport(), -1};
+  RunBackgroundJob(InstallArchiveWorker, &job, title);
+  *report = job.report;
+  if (!InstallKeepsNoMod(job.report)) return kInstallDone;
+  // Only the entry this call added is forgotten; it is still current.
+  app.registry.ForgetCurrent();
+  if (!job.report.opened) return kInstallUnreadable;
+  return job.report.declined ? kInstallDeclined : kInstallNothingInstalled;
+}

@@ -1,0 +1,59 @@
+// What the install's two passes share between the plain second pass and the
+// one that reads ahead: the survey of the first pass, and the handling of
+// one entry in archive order (recording, reading, placing, the sums).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "archive/entry_reader.h"
+#include "archive/install_archive.h"
+#include "archive/wrapped_archive.h"
+
+struct SurveyedEntry {
+  std::string name;
+  EntryNameState nameState;
+  uint64_t size;
+  uint64_t place;  // where a reader with random access finds it again
+  // Its bytes will be asked for, unless the registry refuses its name for
+  // what it already holds (a duplicate, a base game file).
+  bool wanted;
+};
+
+// What the first pass learns.
+struct ArchiveSurvey {
+  WrapFolders wrap;
+  float bytesTotal = 0;
+  int32_t assets = 0;
+  bool anyWhereTheGameReads = false;
+  std::vector<SurveyedEntry> entries;  // every entry listed, in order
+  bool broken = false;                 // the list ended early ...
+  std::string brokenReason;            // ... for this reason
+};
+
+// Where bytes come from for the entry being installed: the reader itself,
+// or what a read-ahead thread read already.
+struct EntryBytes {
+  bool (*fetch)(void* context, unsigned char** bytes, uint32_t* length, std::string* reason);
+  // The entry is not installed after all: whatever was read of it goes.
+  void (*release)(void* context);
+  void* context;
+};
+
+struct SecondPass {
+  const ArchiveSurvey* survey;
+  InstallReport* report;
+  float bytesDone;
+};
+
+// Installs one listed entry: records its name when the registry takes it,
+// counts it, fetches its bytes and places them, saying what was left out.
+void InstallListedEntry(SecondPass* pass, const ArchiveEntry& entry, const EntryBytes& source);
+void SkipEntry(InstallReport* report, const char* name, const char* reason);
+
+// The second pass with the next entries read on worker threads, up to a
+// bound on entries and bytes held, while this thread places in archive
+// order. False, with nothing done, when no thread could be started.
+bool ExtractWithReadAhead(const EntryReader& reader, const char* path, const ArchiveSurvey& survey, int threads,
+                          SecondPass* pass);
