@@ -6,26 +6,7 @@
 #include <string>
 #include <vector>
 
-// An entry for the game that could not be installed: its name as the
-// archive spells it (empty for the unlisted rest of a damaged archive) and
-// why, in words for a person.
-struct InstallSkip {
-  std::string name;
-  std::string reason;
-};
-
-struct InstallReport {
-  bool opened = false;
-  // Why it did not open, in words for a person.
-  std::string unreadable;
-  // Entries the mod accepted, and of them those that ended at their place
-  // (written, or found there and left as they were).
-  int32_t accepted = 0;
-  int32_t installed = 0;
-  // The user said No to installing files that the game would not read.
-  bool declined = false;
-  std::vector<InstallSkip> skipped;
-};
+#include "archive/install_report.h"
 
 // The worker's argument: the archive, what the job found, and how many
 // threads read entries ahead of the placing (-1: as many as the machine

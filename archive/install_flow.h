@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "archive/entry_reader.h"
-#include "archive/install_archive.h"
+#include "archive/install_report.h"
 #include "archive/wrapped_archive.h"
 
 struct SurveyedEntry {
