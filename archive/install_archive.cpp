@@ -19,6 +19,7 @@
 #include "jobs/background_job.h"
 #include "platform/prompts.h"
 #include "platform/threads.h"
+#include "registry/keep_replace_prompt.h"
 #include "registry/mod_registry.h"
 
 namespace {
@@ -157,6 +158,8 @@ void InstallArchiveWorker(void* argument) {
   InstallJob* job = static_cast<InstallJob*>(argument);
   InstallReport& report = job->report;
   report = InstallReport();
+  // "Keep All" and "Replace All" answer for this install only.
+  StartKeepOrReplaceQuestions();
   const EntryReader& reader = *KindOfArchive(job->path).reader;
   ArchiveSurvey survey;
   SecondPass pass = {&survey, &report, 0};

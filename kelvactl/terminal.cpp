@@ -4,8 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/prompts.h"
 #include "kelvactl/terminal_io.h"
+#include "platform/ascii_case.h"
+#include "platform/prompts.h"
 
 namespace {
 
@@ -25,19 +26,46 @@ void EndProgressLine() {
   }
 }
 
+// The typed answers to the Keep/Replace question, compared without regard
+// to case. Anything else asks again.
+const struct {
+  const char* typed;
+  int answer;
+} kKeepOrReplaceWords[] = {
+    {"k", kKeepFile},         {"keep", kKeepFile},
+    {"r", kReplaceFile},      {"replace", kReplaceFile},
+    {"ka", kKeepAllFiles},    {"keep all", kKeepAllFiles},
+    {"ra", kReplaceAllFiles}, {"replace all", kReplaceAllFiles},
+};
+
+bool ReadKeepOrReplace(const char* line, int* answer) {
+  for (const auto& word : kKeepOrReplaceWords) {
+    if (EqualsNoCase(line, word.typed)) {
+      *answer = word.answer;
+      return true;
+    }
+  }
+  return false;
+}
+
 int KeepOrReplace(void*, const char* path) {
-  if (answers.keepOrReplace == kAnswerYes) return 1;
-  if (answers.keepOrReplace == kAnswerNo || !CanAskOnTerminal()) return 0;
+  if (answers.keepOrReplace == kAnswerYes) return kReplaceFile;
+  if (answers.keepOrReplace == kAnswerNo || !CanAskOnTerminal()) return kKeepFile;
   EndProgressLine();
   fprintf(stderr,
           "The file:\n  %s\nalready exists, but the mod being installed contains a different version of this file.\n",
           path);
   for (;;) {
-    fputs("Keep the existing file, or replace it with the new one? [k/r] ", stderr);
+    fputs("Keep the existing file, or replace it with the new one?\n"
+          "[k]eep, [r]eplace, [ka] keep all, [ra] replace all: ",
+          stderr);
     char line[64];
-    if (!ReadAnswerLine(line, sizeof line)) return 0;
-    if (line[0] == 'k' || line[0] == 'K') return 0;
-    if (line[0] == 'r' || line[0] == 'R') return 1;
+    if (!ReadAnswerLine(line, sizeof line)) return kKeepFile;
+    int answer;
+    if (!ReadKeepOrReplace(line, &answer)) continue;
+    if (answer == kKeepAllFiles) fputs("Every other differing file of this install is kept.\n", stderr);
+    if (answer == kReplaceAllFiles) fputs("Every other differing file of this install is replaced.\n", stderr);
+    return answer;
   }
 }
 

@@ -5,9 +5,18 @@
 
 #include "platform/window_handle.h"
 
+// The answers to the Keep/Replace question. The two "all" answers also
+// answer every later question of the same install, which then asks no more.
+enum KeepOrReplaceChoice {
+  kKeepFile = 0,
+  kReplaceFile = 1,
+  kKeepAllFiles = 2,
+  kReplaceAllFiles = 3,
+};
+
 struct PromptHandlers {
-  // Keep/Replace for an existing file that differs: 0 keeps it, any other
-  // value replaces it.
+  // Keep/Replace for an existing file that differs: a KeepOrReplaceChoice.
+  // Any value not among them replaces this one file.
   int (*keepOrReplace)(void* context, const char* path);
   // A Yes/No question: true only for Yes.
   bool (*yesNo)(void* context, const char* text, const char* caption);

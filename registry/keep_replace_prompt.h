@@ -1,9 +1,19 @@
 // The Keep/Replace question for an existing file that differs from the one
-// being installed.
+// being installed, and the "all" answer that stands for the rest of an
+// install.
 #pragma once
 
-// 0 keeps the existing file, any other value replaces it. Answered by the
-// installed prompt handler when there is one; otherwise the "File Already
-// Exists" dialog (template 108, owned by the main window) on Windows, and
-// Keep elsewhere.
+// 0 keeps the existing file, any other value replaces it. After a "Keep
+// All" or "Replace All" answer that answer is given again without asking,
+// until the next install starts.
 int AskKeepOrReplace(const char* targetPath);
+
+// Called as an install starts: an "all" answer given during an earlier
+// install no longer stands.
+void StartKeepOrReplaceQuestions();
+
+// The question itself, asked every time: a KeepOrReplaceChoice. Answered by
+// the installed prompt handler when there is one; otherwise the "File
+// Already Exists" dialog (template 108, owned by the main window) on
+// Windows, and Keep elsewhere.
+int PutKeepOrReplaceQuestion(const char* targetPath);

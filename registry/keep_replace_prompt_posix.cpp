@@ -3,8 +3,8 @@
 #include "platform/prompts.h"
 #include "registry/keep_replace_prompt.h"
 
-int AskKeepOrReplace(const char* targetPath) {
+int PutKeepOrReplaceQuestion(const char* targetPath) {
   const PromptHandlers& handlers = CurrentPromptHandlers();
   if (handlers.keepOrReplace) return handlers.keepOrReplace(handlers.context, targetPath);
-  return 0;
+  return kKeepFile;
 }

@@ -10,7 +10,7 @@
 
 INT_PTR CALLBACK FileExistsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
-int AskKeepOrReplace(const char* targetPath) {
+int PutKeepOrReplaceQuestion(const char* targetPath) {
   const PromptHandlers& handlers = CurrentPromptHandlers();
   if (handlers.keepOrReplace) return handlers.keepOrReplace(handlers.context, targetPath);
   INT_PTR answer = DialogBoxParamA(static_cast<HINSTANCE>(app.instance), MAKEINTRESOURCEA(IDD_FILE_EXISTS),
@@ -18,6 +18,6 @@ int AskKeepOrReplace(const char* targetPath) {
                                    reinterpret_cast<LPARAM>(targetPath));
   // -1 means the dialog could not be shown at all: nobody answered, so the
   // existing file is kept rather than replaced unasked.
-  if (answer == -1) return 0;
-  return answer == 0 ? 0 : 1;
+  if (answer < kKeepFile || answer > kReplaceAllFiles) return kKeepFile;
+  return static_cast<int>(answer);
 }
