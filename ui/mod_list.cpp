@@ -49,7 +49,9 @@ void UpdateSelectionInfo(HWND window) {
 }
 
 void AddListedName(HWND window, const char* name) {
-  SendMessageA(ModListBox(window), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
+  HWND list = ModListBox(window);
+  LRESULT index = SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
+  if (index >= 0) SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
   UpdateSelectionInfo(window);
 }
 

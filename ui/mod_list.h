@@ -21,6 +21,7 @@ void UpdateSelectionInfo(HWND window);
 
 // Each changes the list as the registry was just changed, then refreshes
 // what follows the selection.
+// The new mod's name is added and selected, so that its size is shown.
 void AddListedName(HWND window, const char* name);
 // The item at `index` gives way to `name`, which is selected.
 void ReplaceListedName(HWND window, int index, const char* name);

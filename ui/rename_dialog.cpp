@@ -6,13 +6,27 @@
 #include "ui/dialogs.h"
 #include "ui/resource_ids.h"
 
+namespace {
+
+// The name field takes the focus with all its text selected, so that typing
+// replaces the old name and the arrow keys edit it. FALSE tells the dialog
+// manager that the focus is set.
+INT_PTR FocusNameSelected(HWND dialog) {
+  HWND edit = GetDlgItem(dialog, IDC_RENAME_EDIT);
+  SetFocus(edit);
+  SendMessageA(edit, EM_SETSEL, 0, -1);
+  return FALSE;
+}
+
+}  // namespace
+
 INT_PTR CALLBACK RenameDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
   switch (message) {
     case WM_INITDIALOG:
       // The limit only stops further typing; a longer name is shown whole.
       SetDlgItemTextA(dialog, IDC_RENAME_EDIT, app.nameBuffer);
       SendDlgItemMessageA(dialog, IDC_RENAME_EDIT, EM_LIMITTEXT, 64, 0);
-      return TRUE;
+      return FocusNameSelected(dialog);
     case WM_COMMAND:
       switch (LOWORD(wParam)) {
         case IDOK:

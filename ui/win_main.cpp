@@ -1,6 +1,7 @@
 // The entry function of Kelva.exe: prepares the process state, creates the
 // main window (whose initialisation is the start-up sequence) and runs the
-// message loop until the window is destroyed.
+// message loop, with the dialog manager's keyboard handling, until the
+// window is destroyed.
 #include <windows.h>
 #include <commctrl.h>
 
@@ -47,7 +48,11 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   HICON icon = LoadIconA(instance, MAKEINTRESOURCEA(IDI_KELVA));
   SendMessageA(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
   MSG message = {};
+  // The dialog manager sees every message first, so that Tab, Shift+Tab
+  // and the arrow keys move through the main window's controls as in any
+  // dialog. The modal dialogs run loops of their own.
   while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+    if (IsDialogMessageA(window, &message)) continue;
     TranslateMessage(&message);
     DispatchMessageA(&message);
   }

@@ -514,10 +514,13 @@ bool WaitUntilHandled(HWND list, DWORD milliseconds) {
 bool WaitUntilSettled(const Session& session, DWORD milliseconds) {
   HWND list = FindChild(session.main, "ListBox", -1);
   DWORD start = GetTickCount();
+  // The marker goes in only once the window takes input again: one handled
+  // earlier, inside a modal window's loop, says nothing of what the command
+  // still does after that window closed (its save, its list update).
+  auto takesInput = [&] { return IsWindowEnabled(session.main) && OtherWindows(session) == 0; };
   return WaitUntil("the main window to take input again with no other window open", milliseconds, [&] {
     DWORD waited = GetTickCount() - start;
-    return waited < milliseconds && WaitUntilHandled(list, milliseconds - waited) && IsWindowEnabled(session.main) &&
-           OtherWindows(session) == 0;
+    return waited < milliseconds && takesInput() && WaitUntilHandled(list, milliseconds - waited) && takesInput();
   });
 }
 

@@ -19,6 +19,7 @@ int main(int argc, char** argv) {
       {"mods", ModsScenario},
       {"dialogs", DialogsScenario},
       {"lock", LockScenario},
+      {"keys", KeysScenario},
   };
   if (argc != 2) {
     fprintf(stderr, "usage: kelva_e2e SCENARIO\n");

@@ -37,18 +37,26 @@ std::string Bytes(const std::string& path) {
 
 std::string SettingsBytes(const std::string& folder) { return Bytes(folder + "\\Kelva.cfg"); }
 
+// The path a "File Already Exists" prompt names: whole, or from "Data
+// Files" on when the work folder makes it too long to show whole (the keys
+// scenario tells the two apart).
+void CheckPromptPath(HWND prompt, const std::string& path) {
+  std::string shown = ItemText(prompt, IDC_FILE_EXISTS_PATH);
+  size_t dataFiles = path.find("\\Data Files\\");
+  if (shown != path) CHECK_EQ("..." + path.substr(dataFiles == std::string::npos ? 0 : dataFiles), shown);
+}
+
 // Answers one "File Already Exists" prompt after checking the path it
 // names.
 void AnswerPrompt(const Session& session, const std::string& path, int button, const char* shot) {
   HWND prompt = WaitForWindow(session, "File Already Exists");
   CHECK(prompt != nullptr);
   if (!prompt) return;
-  CHECK_EQ(path, ItemText(prompt, IDC_FILE_EXISTS_PATH));
+  CheckPromptPath(prompt, path);
   if (shot) Shot(shot, prompt);
   // The job's progress window stays up behind the prompt.
   CHECK(FindProcessWindow(session, "Installing Conflict.zip") != nullptr);
-  // Neither Escape nor Enter answers it.
-  CHECK(SendCommand(prompt, IDCANCEL));
+  // Enter does not answer it (Escape keeps the file).
   CHECK(SendCommand(prompt, IDOK));
   CHECK(IsWindowVisible(prompt));
   PressButton(prompt, button);
@@ -60,8 +68,12 @@ void InstallTreePack(const Session& session, const std::string& settings, const 
   CHECK(ChooseInFileDialog(session, "Install Plugin...", game.zips + "Tree Pack.zip", nullptr, "install-dialog"));
   CHECK(WaitForJob(session, "Installing Tree Pack.zip", "install-progress"));
   CHECK(WaitUntilSettled(session));
-  CheckMainWindow(session.main, {"Tree Pack"}, -1, "", "after installing Tree Pack");
   ZipContent content = TreePackContent();
+  // The new mod is selected and its size shown.
+  CheckMainWindow(session.main, {"Tree Pack"}, 0,
+                  SizeText(ContentLength(content, {"Data Files/Meshes/Tree/oak.nif", "Textures/Tree/oak bark.dds",
+                                                   "Tree Pack.esp"})),
+                  "after installing Tree Pack");
   CHECK_EQ(ContentOf(content, "Data Files/Meshes/Tree/oak.nif"), Bytes(game.data + "Meshes\\Tree\\oak.nif"));
   CHECK_EQ(ContentOf(content, "Textures/Tree/oak bark.dds").size(),
            Bytes(game.data + "Textures\\Tree\\oak bark.dds").size());
@@ -84,6 +96,7 @@ void InstallTreePack(const Session& session, const std::string& settings, const 
 // characters does not fit. Each is said, and nothing else happens.
 void InstallUnderRefusedNames(const Session& session, const std::string& settings, const GameFixture& game) {
   std::string before = SettingsBytes(settings);
+  std::string treeSize = ItemText(session.main, IDC_SIZE_DISPLAY);
   const std::string tooLong = game.zips + std::string(128, 'n') + ".zip";
   REQUIRE(WriteFileBytes(game.zips + "bloodmoon.zip", "never opened"));
   REQUIRE(WriteFileBytes(tooLong, "never opened"));
@@ -101,7 +114,7 @@ void InstallUnderRefusedNames(const Session& session, const std::string& setting
     CHECK(ChooseInFileDialog(session, "Install Plugin...", c.path));
     CHECK(AnswerMessageBox(session, "Error", c.text, IDOK, c.shot));
     CHECK(WaitUntilSettled(session));
-    CheckMainWindow(session.main, {"Tree Pack"}, -1, "", "after installing under a refused name");
+    CheckMainWindow(session.main, {"Tree Pack"}, 0, treeSize, "after installing under a refused name");
     CHECK(before == SettingsBytes(settings));
   }
 }
@@ -117,7 +130,6 @@ void InstallWithConflicts(const Session& session, const std::string& settings, c
   AnswerPrompt(session, game.data + "Textures\\shade.tga", IDC_FILE_EXISTS_REPLACE, nullptr);
   CHECK(WaitUntilSettled(session));
   CHECK(FindProcessWindow(session, "File Already Exists") == nullptr);
-  CheckMainWindow(session.main, {"Conflict", "Tree Pack"}, -1, "", "after installing Conflict");
   CHECK_EQ(lampBefore, Bytes(game.data + "Textures\\lamp.dds"));
   CHECK_EQ(std::string("TGA shade 2"), Bytes(game.data + "Textures\\shade.tga"));
   CHECK_EQ(std::string("NIF c"), Bytes(game.data + "Meshes\\Conflict\\c.nif"));
@@ -126,6 +138,7 @@ void InstallWithConflicts(const Session& session, const std::string& settings, c
   const SavedMod* mod = saved.Find("Conflict");
   CHECK(mod != nullptr);
   if (!mod) return;
+  CheckMainWindow(session.main, {"Conflict", "Tree Pack"}, 0, SizeText(mod->totalSize), "after installing Conflict");
   std::vector<std::string> files = {"Textures\\shade.tga", "Meshes\\Conflict\\c.nif"};
   CHECK_EQ(files, mod->files);
   CHECK_EQ(ContentLength(ConflictContent(game), {"Textures/shade.tga", "Meshes/Conflict/c.nif"}), mod->totalSize);
@@ -154,7 +167,7 @@ void InstallSevenZipAndRar(const Session& session, const std::string& settings, 
       CHECK(prompt != nullptr);
       CHECK(FindProcessWindow(session, c.title) != nullptr);
       if (prompt) {
-        CHECK_EQ(game.data + "Textures\\lamp.dds", ItemText(prompt, IDC_FILE_EXISTS_PATH));
+        CheckPromptPath(prompt, game.data + "Textures\\lamp.dds");
         PressButton(prompt, IDC_FILE_EXISTS_KEEP);
         CHECK(WaitUntilGone(prompt));
       }
@@ -193,11 +206,13 @@ void InstallSevenZipAndRar(const Session& session, const std::string& settings, 
 // some entries could not be read says how many after the job.
 void InstallWhatCannotBeRead(const Session& session, const std::string& settings, const GameFixture& game) {
   std::string before = SettingsBytes(settings);
+  // Conflict, installed last, stays selected.
+  std::string conflictSize = ItemText(session.main, IDC_SIZE_DISPLAY);
   PostCommand(session.main, IDM_INSTALL);
   CHECK(ChooseInFileDialog(session, "Install Plugin...", game.zips + "Not A Zip.zip"));
   CHECK(AnswerMessageBox(session, "Error", "The archive could not be read.", IDOK, "install-unreadable"));
   CHECK(WaitUntilSettled(session));
-  CheckMainWindow(session.main, {"Conflict", "Tree Pack"}, -1, "", "after an unreadable archive");
+  CheckMainWindow(session.main, {"Conflict", "Tree Pack"}, 0, conflictSize, "after an unreadable archive");
   CHECK(before == SettingsBytes(settings));
 
   PostCommand(session.main, IDM_INSTALL);
@@ -205,12 +220,13 @@ void InstallWhatCannotBeRead(const Session& session, const std::string& settings
   CHECK(AnswerMessageBox(session, "Install", "1 files of the archive could not be installed.", IDOK,
                          "install-skipped"));
   CHECK(WaitUntilSettled(session));
-  CheckMainWindow(session.main, {"Conflict", "Half Damaged", "Tree Pack"}, -1, "", "after a half damaged archive");
   SavedSettings saved;
   CHECK(ReadSettings(settings, &saved));
   const SavedMod* mod = saved.Find("Half Damaged");
   CHECK(mod != nullptr);
   if (mod) CHECK_EQ(std::vector<std::string>{"Meshes\\Half\\good.nif"}, mod->files);
+  CheckMainWindow(session.main, {"Conflict", "Half Damaged", "Tree Pack"}, 1, SizeText(mod ? mod->totalSize : 0),
+                  "after a half damaged archive");
   CHECK(!FileThere(game.data + "Meshes\\Half\\bad.nif"));
   // Out of the way of the scenarios below.
   REQUIRE(SelectByName(session.main, "Half Damaged"));
@@ -254,17 +270,14 @@ void InfoDialogs(const Session& session, const std::string& settings) {
 }
 
 // The loose plugin is recorded with what it names, less the sound the base
-// master lists; the list keeps its selection.
+// master lists; the new mod is selected, with its size shown.
 void ScanLoosePlugin(const Session& session, const std::string& settings, const GameFixture& game) {
-  SavedSettings before;
-  ReadSettings(settings, &before);
   PostCommand(session.main, IDM_SCAN_PLUGIN);
   CHECK(ChooseInFileDialog(session, "Scan Plugin...", game.data + "Kel Lamps.esp", nullptr, "scan-dialog"));
   CHECK(WaitForJob(session, "Scanning Kel Lamps.esp", "scan-progress"));
   CHECK(WaitUntilSettled(session));
-  const SavedMod* conflict = before.Find("Conflict");
-  CheckMainWindow(session.main, {"Conflict", "Kel Lamps", "Tree Pack"}, 0,
-                  SizeText(conflict ? conflict->totalSize : 0), "after scanning Kel Lamps");
+  CheckMainWindow(session.main, {"Conflict", "Kel Lamps", "Tree Pack"}, 1,
+                  SizeText(ScanSizeOf(game, KelLampsFiles())), "after scanning Kel Lamps");
   SavedSettings saved;
   CHECK(ReadSettings(settings, &saved));
   const SavedMod* mod = saved.Find("Kel Lamps");
@@ -272,8 +285,6 @@ void ScanLoosePlugin(const Session& session, const std::string& settings, const 
   if (!mod) return;
   CHECK_EQ(KelLampsFiles(), mod->files);
   CHECK_EQ(ScanSizeOf(game, KelLampsFiles()), mod->totalSize);
-  REQUIRE(SelectByName(session.main, "Kel Lamps"));
-  CHECK_EQ(SizeText(mod->totalSize), ItemText(session.main, IDC_SIZE_DISPLAY));
 
   // Scanned again, its name is taken; a plugin whose name leaves no room
   // in "Scanning NAME.esp" is refused too. Each is said, nothing changes.

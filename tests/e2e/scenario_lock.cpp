@@ -123,6 +123,15 @@ std::vector<std::string> SavedNames(const std::string& settings) {
   return saved.Names();
 }
 
+// The size display's text for a saved mod: an installed mod is selected
+// with its size shown.
+std::string SavedSize(const std::string& settings, const std::string& name) {
+  SavedSettings saved;
+  ReadSettings(settings, &saved);
+  const SavedMod* mod = saved.Find(name);
+  return mod ? SizeText(mod->totalSize) : "(not saved)";
+}
+
 // kelvactl saves while the window is open; the window's next change reads
 // that first and keeps it. A second window on the folder does the same.
 void ReloadsWhatOthersSaved(Session& first, const std::string& settings, const GameFixture& game) {
@@ -131,7 +140,8 @@ void ReloadsWhatOthersSaved(Session& first, const std::string& settings, const G
   CheckMainWindow(first.main, {}, -1, "", "before its next change");
   Install(first, game.zips + "Tree Pack.zip");
   CHECK(WaitUntilSettled(first));
-  CheckMainWindow(first.main, {"One", "Tree Pack"}, -1, "", "after kelvactl's install and its own");
+  CheckMainWindow(first.main, {"One", "Tree Pack"}, 1, SavedSize(settings, "Tree Pack"),
+                  "after kelvactl's install and its own");
   CHECK_EQ((std::vector<std::string>{"Morrowind", "One", "Tree Pack"}), SavedNames(settings));
 
   Session second;
@@ -143,7 +153,8 @@ void ReloadsWhatOthersSaved(Session& first, const std::string& settings, const G
   CheckMainWindow(second.main, {"Tree Pack"}, -1, "", "(the second) after removing One");
   Install(first, game.zips + "Two.zip");
   CHECK(WaitUntilSettled(first));
-  CheckMainWindow(first.main, {"Tree Pack", "Two"}, -1, "", "after the second window's removal and its install");
+  CheckMainWindow(first.main, {"Tree Pack", "Two"}, 1, SavedSize(settings, "Two"),
+                  "after the second window's removal and its install");
   CHECK_EQ((std::vector<std::string>{"Morrowind", "Tree Pack", "Two"}), SavedNames(settings));
   CHECK(!FileThere(game.data + "Meshes\\One\\one.nif"));
   PostCommand(second.main, IDM_EXIT);
@@ -202,7 +213,8 @@ void NativeHoldsTheLock(const Session& session, const std::string& settings, con
   CHECK(WaitUntilGone(box));
   CHECK(WaitUntilSettled(session));
   // Nothing ran, not even the reading of kelvactl's rename.
-  CheckMainWindow(session.main, {"Conflict", "Tree Pack", "Two"}, -1, "", "after the refused install");
+  CheckMainWindow(session.main, {"Conflict", "Tree Pack", "Two"}, 0, SavedSize(settings, "Conflict"),
+                  "after the refused install");
   CHECK(!FileThere(game.data + "Meshes\\Three\\three.nif"));
   std::string after;
   ReadFileBytes(settings + "\\Kelva.cfg", &after);
@@ -222,7 +234,8 @@ void NativeHoldsTheLock(const Session& session, const std::string& settings, con
   CHECK(WaitForJob(session, "Installing Three.zip"));
   CHECK(WaitUntilSettled(session));
   CHECK(GetTickCount() - start >= 1000);
-  CheckMainWindow(session.main, {"Conflict", "Deux", "Three", "Tree Pack"}, -1, "", "after the install that waited");
+  CheckMainWindow(session.main, {"Conflict", "Deux", "Three", "Tree Pack"}, 2, SavedSize(settings, "Three"),
+                  "after the install that waited");
   CHECK(WaitNative("brief", 15000, &status, &err));
 }
 

@@ -14,6 +14,7 @@ void InstallScenario();
 void ModsScenario();
 void DialogsScenario();
 void LockScenario();
+void KeysScenario();
 
 // A fresh work folder (Windows path, no trailing '\') and screenshot
 // folder for the scenario.
