@@ -1,8 +1,8 @@
 // Packing a recorded mod into a new .zip archive: one deflated entry per
 // readable file, named exactly as recorded. The archive is written under a
-// temporary name beside the chosen path and moved onto it only when every
-// write succeeded, so a failed archive never replaces a good one or leaves
-// a partial file that looks whole.
+// short temporary name beside the chosen path and moved onto it only when
+// every write succeeded, so a failed archive never replaces a good one or
+// leaves a partial file that looks whole.
 #include "archive/archive_mod.h"
 
 #include <zip.h>
@@ -14,6 +14,7 @@
 #include <string>
 
 #include "app/app_state.h"
+#include "archive/temporary_name.h"
 #include "jobs/background_job.h"
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -63,10 +64,24 @@ bool SyncFile(const char* path) {
   return fclose(file) == 0 && synced;
 }
 
+// The library opens the archive through this: it takes the stream that
+// CreateTemporaryBeside made, so the file is the one created exclusively.
+voidpf ZCALLBACK TakeOpenStream(voidpf opaque, const void*, int) { return opaque; }
+
 bool WriteArchive(const char* archivePath) {
-  std::string temporary = std::string(archivePath) + ".kelva-tmp";
-  zipFile zip = zipOpen(HostPath(temporary.c_str()).c_str(), APPEND_STATUS_CREATE);
-  if (!zip) return false;
+  std::string temporary;
+  FILE* stream = CreateTemporaryBeside(archivePath, &temporary);
+  if (!stream) return false;
+  zlib_filefunc64_def functions;
+  fill_fopen64_filefunc(&functions);
+  functions.zopen64_file = TakeOpenStream;
+  functions.opaque = stream;
+  zipFile zip = zipOpen2_64(temporary.c_str(), APPEND_STATUS_CREATE, nullptr, &functions);
+  if (!zip) {
+    // The library has closed the stream already.
+    RemoveFileAt(temporary.c_str());
+    return false;
+  }
   bool written = true;
   const ModRecord* record = app.registry.Current();
   for (int32_t i = 0; written && record && i < record->fileCount; ++i) {

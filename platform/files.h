@@ -12,6 +12,12 @@
 // fopen with a binary mode ("rb", "wb", "r+b", ...).
 FILE* OpenFileStream(const char* path, const char* mode);
 
+// A new, empty file opened for binary writing ("wb"), made only when
+// nothing exists at the path (CREATE_NEW, O_EXCL): an existing file is
+// never truncated or replaced. Null when anything is there or it cannot
+// be made.
+FILE* CreateNewFileStream(const char* path);
+
 // CreateDirectoryA with default security. False when it already exists or
 // cannot be made.
 bool MakeFolder(const char* path);

@@ -47,6 +47,21 @@ std::string HostPath(const char* path) { return ResolveHostPath(path, FindCompon
 
 FILE* OpenFileStream(const char* path, const char* mode) { return OpenResolvedFile(HostPath(path), mode); }
 
+FILE* CreateNewFileStream(const char* path) {
+  std::string host = HostPath(path);
+  if (host.empty() || host.back() == '/') return nullptr;
+  // The resolved name is an existing file's spelling when one matches
+  // without regard to case, so O_EXCL refuses that file too.
+  int fd = open(host.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+  if (fd < 0) return nullptr;
+  FILE* stream = fdopen(fd, "wb");
+  if (!stream) {
+    close(fd);
+    unlink(host.c_str());
+  }
+  return stream;
+}
+
 bool MakeFolder(const char* path) {
   std::string host = HostPath(path);
   while (host.size() > 1 && host.back() == '/') host.pop_back();

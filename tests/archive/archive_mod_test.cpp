@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unzip.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -127,22 +128,63 @@ TEST(ArchiveMod, AnEmptyModGivesAnArchiveWithoutEntries) {
 TEST(ArchiveMod, AFailedArchiveLeavesThePathAsItWas) {
   DataFilesFixture game;
   AddModWithFiles(game, "Mod", {{"a.esp", "plugin"}});
-  // The temporary file cannot be made: a folder stands in its place.
-  std::string target = game.WriteOutside("out.zip", "an older archive");
-  std::filesystem::create_directory(target + ".kelva-tmp");
+  // The temporary file is no longer than the chosen name: beside a name of
+  // one byte, every other one-byte name is taken, so none can be made, and
+  // none of those files is touched.
+  Names taken;
+  for (char c : std::string("0123456789abcdefghijklmnopqrstuvwxy")) {
+    std::string name(1, c);
+    game.WriteOutside(name, "kept " + name);
+    taken.push_back(name);
+  }
+  std::string target = game.scratch.At("z");
   bool written = true;
   ASSERT_TRUE(ArchiveMod(target.c_str(), "Mod", &written));
   EXPECT_FALSE(written);
-  std::string bytes;
-  ASSERT_TRUE(ReadTestFile(target, &bytes));
-  EXPECT_EQ(bytes, "an older archive");
+  Names expected = taken;
+  expected.push_back("game/Data Files/a.esp");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(FilesBelow(game.scratch.At("")), expected);
+  for (const std::string& name : taken) {
+    std::string bytes;
+    ASSERT_TRUE(ReadTestFile(game.scratch.At(name), &bytes));
+    EXPECT_EQ(bytes, "kept " + name);
+  }
+
+  // One name free: the archive is written through it, and it is gone again.
+  std::filesystem::remove(game.scratch.At("q"));
+  ASSERT_TRUE(ArchiveMod(target.c_str(), "Mod", &written));
+  EXPECT_TRUE(written);
+  EXPECT_EQ(ReadArchive(target).size(), 1u);
+  EXPECT_FALSE(TestPathExists(game.scratch.At("q")));
 
   // A folder that does not exist: nothing appears anywhere.
   std::string nowhere = game.scratch.At("missing/out.zip");
   written = true;
   ASSERT_TRUE(ArchiveMod(nowhere.c_str(), "Mod", &written));
   EXPECT_FALSE(written);
-  EXPECT_EQ(FilesBelow(game.scratch.At("")), (Names{"game/Data Files/a.esp", "out.zip"}));
+  EXPECT_FALSE(TestPathExists(game.scratch.At("missing")));
+}
+
+// The longest names a save dialog accepts: a file name of 255 bytes on
+// POSIX, a whole path of 255 bytes on Windows. The temporary file beside
+// it must fit too.
+TEST(ArchiveMod, TheLongestChosenNameIsWritten) {
+  DataFilesFixture game;
+  AddModWithFiles(game, "Mod", {{"a.esp", "plugin"}});
+#ifdef _WIN32
+  size_t nameLength = 255 - game.scratch.Path().size();
+#else
+  size_t nameLength = 255;
+#endif
+  ASSERT_GT(nameLength, 4u);
+  std::string name = std::string(nameLength - 4, 'n') + ".zip";
+  std::string target = game.scratch.At(name);
+  bool written = false;
+  ASSERT_TRUE(ArchiveMod(target.c_str(), "Mod", &written));
+  EXPECT_TRUE(written);
+  EXPECT_EQ(ReadArchive(target).size(), 1u);
+  EXPECT_EQ(FilesBelow(game.scratch.At("")), (Names{"game/Data Files/a.esp", name}));
 }
 
 // A recorded file that is there but cannot be read whole fails the archive
@@ -162,7 +204,8 @@ TEST(ArchiveMod, AFileThatCannotBeReadWholeFailsTheArchive) {
   std::string bytes;
   ASSERT_TRUE(ReadTestFile(target, &bytes));
   EXPECT_EQ(bytes, "an older archive");
-  EXPECT_FALSE(TestPathExists(target + ".kelva-tmp"));
+  EXPECT_EQ(FilesBelow(game.scratch.At("")), (Names{"game/Data Files/Textures/huge.dds", "game/Data Files/a.esp",
+                                                    "out.zip"}));
 }
 
 TEST(ArchiveMod, RoundTripThroughInstall) {
