@@ -188,24 +188,76 @@ TEST(ArchiveMod, TheLongestChosenNameIsWritten) {
 }
 
 // A recorded file that is there but cannot be read whole fails the archive
-// instead of going missing from one reported as written: on a 32-bit
-// build, a file larger than the address space (sparse, taking no room).
+// instead of going missing from one reported as written: a file longer
+// than a plain zip entry holds (sparse, taking no room), on the one-thread
+// path and on the parallel one.
 TEST(ArchiveMod, AFileThatCannotBeReadWholeFailsTheArchive) {
-  if (sizeof(size_t) > 4) GTEST_SKIP() << "a 64-bit build can hold the file";
+  for (int threads : {1, 4}) {
+    SCOPED_TRACE(threads);
+    DataFilesFixture game;
+    SetArchiveThreads(threads);
+    AddModWithFiles(game, "Mod", {{"a.esp", "plugin"}, {"Textures\\huge.dds", "x"}, {"b.esp", "plugin"}});
+    std::error_code error;
+    std::filesystem::resize_file(game.Data("Textures/huge.dds"), uint64_t{5} << 30, error);
+    ASSERT_FALSE(error) << error.message();
+    std::string target = game.WriteOutside("out.zip", "an older archive");
+    bool written = true;
+    ASSERT_TRUE(ArchiveMod(target.c_str(), "Mod", &written));
+    SetArchiveThreads(0);
+    EXPECT_FALSE(written);
+    std::string bytes;
+    ASSERT_TRUE(ReadTestFile(target, &bytes));
+    EXPECT_EQ(bytes, "an older archive");
+    EXPECT_EQ(FilesBelow(game.scratch.At("")), (Names{"game/Data Files/Textures/huge.dds", "game/Data Files/a.esp",
+                                                      "game/Data Files/b.esp", "out.zip"}));
+  }
+}
+
+// Deflated on several threads, the archive is the one-thread archive byte
+// for byte: entries, order, names, method, level flags, text marks, CRCs,
+// sizes and deflated data. The files cover empty, one byte, text and
+// random data, files longer than a worker's read piece, missing files, and
+// more files than the workers take ahead.
+TEST(ArchiveMod, ManyThreadsWriteTheSameArchiveAsOne) {
   DataFilesFixture game;
-  AddModWithFiles(game, "Mod", {{"a.esp", "plugin"}, {"Textures\\huge.dds", "x"}});
-  std::error_code error;
-  std::filesystem::resize_file(game.Data("Textures/huge.dds"), uint64_t{3} << 30, error);
-  ASSERT_FALSE(error) << error.message();
-  std::string target = game.WriteOutside("out.zip", "an older archive");
-  bool written = true;
-  ASSERT_TRUE(ArchiveMod(target.c_str(), "Mod", &written));
-  EXPECT_FALSE(written);
-  std::string bytes;
-  ASSERT_TRUE(ReadTestFile(target, &bytes));
-  EXPECT_EQ(bytes, "an older archive");
-  EXPECT_EQ(FilesBelow(game.scratch.At("")), (Names{"game/Data Files/Textures/huge.dds", "game/Data Files/a.esp",
-                                                    "out.zip"}));
+  std::vector<std::pair<std::string, std::string>> files = {
+      {"Empty.esp", std::string()},  // recorded, missing: left out
+      {"Meshes\\a\\big text.nif", std::string()},
+      {"Textures\\random.dds", Bytes(700000, 7)},
+      {"one.esp", "x"},
+  };
+  std::string text;
+  while (text.size() < 900000) text += "vertex 0.125 -1.5 normal node bone ";
+  files[1].second = text;
+  for (int i = 0; i < 40; ++i) {
+    files.push_back({"Sound\\s" + std::to_string(i) + ".wav", i % 3 ? Bytes(1000 * i, i) : text.substr(0, 500 * i)});
+  }
+  AddModWithFiles(game, "Mod", files);
+  ASSERT_TRUE(WriteTestFile(game.Data("Meshes/a/big text.nif"), text));
+  ASSERT_TRUE(WriteTestFile(game.Data("Empty.esp"), ""));
+  std::filesystem::remove(game.Data("Empty.esp"));
+  ASSERT_TRUE(WriteTestFile(game.Data("zero.esp"), ""));
+  ASSERT_TRUE(app.registry.AddFileToCurrent("zero.esp"));
+
+  std::string archives[3];
+  const int threads[3] = {1, 2, 8};
+  for (int i = 0; i < 3; ++i) {
+    SetArchiveThreads(threads[i]);
+    std::string target = game.scratch.At("out" + std::to_string(i) + ".zip");
+    bool written = false;
+    ASSERT_TRUE(ArchiveMod(target.c_str(), "Mod", &written));
+    EXPECT_TRUE(written);
+    EXPECT_EQ(LoadPercent(app.progress), 97);  // 44 of 45 files before the last
+    ASSERT_TRUE(ReadTestFile(target, &archives[i]));
+  }
+  SetArchiveThreads(0);
+  std::vector<ArchivedEntry> entries = ReadArchive(game.scratch.At("out0.zip"));
+  ASSERT_EQ(entries.size(), 43u);  // Empty.esp and s0.wav are missing
+  EXPECT_EQ(entries[0].name, "Meshes\\a\\big text.nif");
+  EXPECT_EQ(entries[0].bytes, text);
+  EXPECT_EQ(entries[42].name, "zero.esp");
+  EXPECT_TRUE(archives[0] == archives[1]) << "2 threads";
+  EXPECT_TRUE(archives[0] == archives[2]) << "8 threads";
 }
 
 TEST(ArchiveMod, RoundTripThroughInstall) {
