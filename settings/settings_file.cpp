@@ -116,6 +116,10 @@ uint32_t ParseSettings(const unsigned char* bytes, size_t length, NameList* list
   return Parse(bytes, length, list, nullptr);
 }
 
+uint32_t ParseOwnedSettings(unsigned char* bytes, size_t length, NameList* list) {
+  return Parse(bytes, length, list, bytes);
+}
+
 uint32_t LoadSettings(NameList* list) {
   char path[kPathCapacity];
   unsigned char* bytes = nullptr;
@@ -128,7 +132,7 @@ uint32_t LoadSettings(NameList* list) {
   }
   lastKnown = StampOf(bytes, length);
   // The registry keeps the file's bytes as the block of its names.
-  return Parse(bytes, length, list, bytes);
+  return ParseOwnedSettings(bytes, length, list);
 }
 
 void SerializeSettings(std::string* out) {

@@ -52,3 +52,7 @@ bool LoadRegistryInPlace(ModRegistry& registry, unsigned char* bytes, size_t len
 void SerializeSettings(std::string* out);
 // Parses a file's bytes into the state as LoadSettings does.
 uint32_t ParseSettings(const unsigned char* bytes, size_t length, NameList* list);
+// The same over a block from malloc that is taken whatever the outcome:
+// the registry keeps its names in place in it, as LoadSettings does with
+// the file's bytes.
+uint32_t ParseOwnedSettings(unsigned char* bytes, size_t length, NameList* list);
