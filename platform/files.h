@@ -75,3 +75,11 @@ bool ReadWholeStream(FILE* stream, unsigned char** bytes, size_t* length);
 // order), and '\' turned into '/'. Components that do not exist are kept
 // as given.
 std::string HostPath(const char* path);
+
+// Between Begin and the matching End (a command, say) HostPath remembers
+// the names it found, so each folder is looked up once rather than once per
+// path; removals and moves made through these functions keep it right, and
+// the results are those of uncached lookups as long as nothing else changes
+// the folders meanwhile. Windows resolves nothing and keeps nothing.
+void BeginFolderCache();
+void EndFolderCache();

@@ -24,7 +24,7 @@ bool Exists(const std::string& path) {
 
 // The name in `folder` that stands for `component`: the exact name when it
 // exists, else the smallest case-blind match in byte order, else nothing.
-bool FindComponent(void*, const std::string& folder, const std::string& component, std::string* found) {
+bool LookUpComponent(void*, const std::string& folder, const std::string& component, std::string* found) {
   if (Exists(JoinHostPath(folder, component))) {
     *found = component;
     return true;
@@ -39,6 +39,10 @@ bool FindComponent(void*, const std::string& folder, const std::string& componen
   }
   closedir(dir);
   return any;
+}
+
+bool FindComponent(void*, const std::string& folder, const std::string& component, std::string* found) {
+  return FindComponentCached(folder, component, found, LookUpComponent);
 }
 
 }  // namespace
@@ -71,14 +75,17 @@ bool MakeFolder(const char* path) {
 bool RemoveFileAt(const char* path) {
   std::string host = HostPath(path);
   struct stat info;
-  if (lstat(host.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) return false;
-  return unlink(host.c_str()) == 0;
+  if (lstat(host.c_str(), &info) != 0 || S_ISDIR(info.st_mode) || unlink(host.c_str()) != 0) return false;
+  ForgetHostPath(host);
+  return true;
 }
 
 bool RemoveEmptyFolder(const char* path) {
   std::string host = HostPath(path);
   while (host.size() > 1 && host.back() == '/') host.pop_back();
-  return rmdir(host.c_str()) == 0;
+  if (rmdir(host.c_str()) != 0) return false;
+  ForgetHostPath(host);
+  return true;
 }
 
 bool ReadCurrentFolder(char* out, size_t capacity) {
@@ -94,6 +101,7 @@ bool ReplaceFileAtomically(const char* from, const char* to) {
   std::string source = HostPath(from);
   std::string target = HostPath(to);
   if (rename(source.c_str(), target.c_str()) != 0) return false;
+  ForgetHostPath(source);
   // Make the new directory entry itself durable.
   std::string folder = target.substr(0, target.find_last_of('/') + 1);
   int fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);

@@ -12,6 +12,9 @@
 
 std::string HostPath(const char* path) { return path; }
 
+void BeginFolderCache() {}
+void EndFolderCache() {}
+
 FILE* OpenFileStream(const char* path, const char* mode) { return fopen(path, mode); }
 
 FILE* CreateNewFileStream(const char* path) {
