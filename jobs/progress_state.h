@@ -31,10 +31,10 @@ inline int32_t LoadPercent(const ProgressState& progress) {
   return progress.percent.load(std::memory_order_relaxed);
 }
 inline void MarkDone(ProgressState& progress) {
-  {
-    std::lock_guard<std::mutex> lock(progress.doneMutex);
-    progress.done.store(1, std::memory_order_release);
-  }
+  std::lock_guard<std::mutex> lock(progress.doneMutex);
+  progress.done.store(1, std::memory_order_release);
+  // Notified under the lock: the waiter cannot return (nor the process end
+  // and destroy the condition variable) while this thread still uses it.
   progress.doneChanged.notify_all();
 }
 inline bool IsDone(const ProgressState& progress) {
