@@ -1,9 +1,12 @@
 // The worker side of the parallel archive. Workers claim files in list
-// order; each reads its file in pieces into deflate and keeps the output
-// whole until the writer takes it. Memory is bounded by a byte budget for
-// output held (plus one read buffer per worker) and by a number of files in
-// flight; the file the writer waits for always goes ahead, so one file
-// larger than the budget still passes.
+// order; each reads its file in pieces into deflate, writing the output
+// into room taken from one block shared by all of them (so memory stays at
+// that block whichever threads allocate and free), and keeps it there
+// until the writer has written it. Memory is bounded by the block, one
+// read buffer and one deflate stream per worker, and a number of files in
+// flight; the file the writer waits for always goes ahead, in a block of
+// its own when the shared one has no room for it, so one file larger than
+// the shared block still passes.
 #include "archive/parallel_deflate.h"
 
 #include <zlib.h>
@@ -12,6 +15,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -22,8 +27,10 @@
 namespace {
 
 const size_t kPathCapacity = 256;
-const size_t kBudget = size_t{32} << 20;
+const size_t kSharedBlock = size_t{32} << 20;
+size_t sharedBlock = kSharedBlock;
 const size_t kReadPiece = size_t{256} << 10;
+const size_t kAlignment = 16;
 const int kFilesAheadPerWorker = 2;
 
 enum SlotState { kWaiting, kReady };
@@ -31,6 +38,40 @@ enum SlotState { kWaiting, kReady };
 struct Slot {
   SlotState state = kWaiting;
   DeflatedFile file;
+};
+
+// First fit over the free ranges of the shared block, merged again as
+// they are given back.
+struct RoomPool {
+  unsigned char* block = nullptr;
+  std::map<size_t, size_t> free;  // offset -> length
+
+  bool Take(size_t length, size_t* offset) {
+    for (auto range = free.begin(); range != free.end(); ++range) {
+      if (range->second < length) continue;
+      *offset = range->first;
+      size_t rest = range->second - length;
+      free.erase(range);
+      if (rest) free[*offset + length] = rest;
+      return true;
+    }
+    return false;
+  }
+  void Give(size_t offset, size_t length) {
+    auto next = free.lower_bound(offset);
+    if (next != free.end() && offset + length == next->first) {
+      length += next->second;
+      next = free.erase(next);
+    }
+    if (next != free.begin()) {
+      auto before = std::prev(next);
+      if (before->first + before->second == offset) {
+        before->second += length;
+        return;
+      }
+    }
+    free[offset] = length;
+  }
 };
 
 // One archive at a time: the state lives for the process, so a worker
@@ -44,13 +85,25 @@ struct Pipeline {
   int32_t nextToClaim = 0;
   int32_t nextToTake = 0;
   int32_t filesAhead = 0;
-  size_t reservedBytes = 0;
+  RoomPool pool;
   int running = 0;
   bool stopping = false;
   std::vector<Slot> slots;
 };
 
 Pipeline pipeline;
+
+// Under the lock: gives back the room a file took.
+void GiveBackRoom(DeflatedFile* file) {
+  if (file->pooled) {
+    pipeline.pool.Give(file->poolOffset, file->reserved);
+  } else {
+    free(file->bytes);
+  }
+  file->bytes = nullptr;
+  file->pooled = false;
+  file->reserved = 0;
+}
 
 // Reads the open file in pieces into raw deflate. The output block is
 // reserved against the budget once the length is known.
@@ -68,23 +121,29 @@ DeflatedFile DeflateStream(FILE* stream, int32_t index, unsigned char* piece) {
     deflateEnd(&z);
     return file;
   }
+  size_t room = (static_cast<size_t>(bound) + kAlignment - 1) / kAlignment * kAlignment;
   bool stopping;
   {
     std::unique_lock<std::mutex> lock(pipeline.mutex);
     pipeline.changed.wait(lock, [&] {
-      return pipeline.stopping || index == pipeline.nextToTake || pipeline.reservedBytes + bound <= kBudget;
+      if (pipeline.stopping) return true;
+      if (pipeline.pool.Take(room, &file.poolOffset)) {
+        file.pooled = true;
+        return true;
+      }
+      return index == pipeline.nextToTake;
     });
     stopping = pipeline.stopping;
-    if (!stopping) {
-      pipeline.reservedBytes += bound;
-      file.reserved = bound;
+    if (file.pooled) {
+      file.bytes = pipeline.pool.block + file.poolOffset;
+      file.reserved = room;
     }
   }
   if (stopping) {
     deflateEnd(&z);
     return file;
   }
-  file.bytes = static_cast<unsigned char*>(malloc(bound ? bound : 1));
+  if (!file.pooled) file.bytes = static_cast<unsigned char*>(malloc(room ? room : 1));
   bool ok = file.bytes != nullptr;
   z.next_out = file.bytes;
   z.avail_out = static_cast<uInt>(bound);
@@ -155,6 +214,8 @@ void DeflateWorker(void*) {
 
 }  // namespace
 
+void SetSharedDeflateBlock(size_t bytes) { sharedBlock = bytes ? bytes : kSharedBlock; }
+
 bool StartDeflating(const char* folder, const char* const* names, int32_t count, int workers) {
   std::lock_guard<std::mutex> lock(pipeline.mutex);
   pipeline.folder = folder;
@@ -163,12 +224,19 @@ bool StartDeflating(const char* folder, const char* const* names, int32_t count,
   pipeline.nextToClaim = 0;
   pipeline.nextToTake = 0;
   pipeline.filesAhead = workers * kFilesAheadPerWorker;
-  pipeline.reservedBytes = 0;
   pipeline.stopping = false;
   pipeline.slots.assign(static_cast<size_t>(count), Slot());
+  pipeline.pool.block = static_cast<unsigned char*>(malloc(sharedBlock));
+  if (!pipeline.pool.block) return false;
+  pipeline.pool.free.clear();
+  pipeline.pool.free[0] = sharedBlock;
   pipeline.running = 0;
   for (int i = 0; i < workers; ++i) {
     if (StartWorkerThread(DeflateWorker, nullptr)) ++pipeline.running;
+  }
+  if (pipeline.running == 0) {
+    free(pipeline.pool.block);
+    pipeline.pool.block = nullptr;
   }
   return pipeline.running > 0;
 }
@@ -180,24 +248,16 @@ DeflatedFile TakeDeflated(int32_t index) {
   DeflatedFile file = slot.file;
   slot.file = DeflatedFile();
   pipeline.nextToTake = index + 1;
-  // A skipped or failed file held no output; a stored one keeps its share
-  // of the budget until it is released.
-  if (file.outcome != DeflatedFile::kStored) {
-    pipeline.reservedBytes -= file.reserved;
-    free(file.bytes);
-    file.bytes = nullptr;
-    file.reserved = 0;
-  }
+  // A skipped or failed file gives its room back at once; a stored one
+  // keeps it until it is released.
+  if (file.outcome != DeflatedFile::kStored) GiveBackRoom(&file);
   pipeline.changed.notify_all();
   return file;
 }
 
 void ReleaseDeflated(DeflatedFile* file) {
-  free(file->bytes);
-  file->bytes = nullptr;
   std::lock_guard<std::mutex> lock(pipeline.mutex);
-  pipeline.reservedBytes -= file->reserved;
-  file->reserved = 0;
+  if (file->bytes) GiveBackRoom(file);
   pipeline.changed.notify_all();
 }
 
@@ -206,8 +266,13 @@ void StopDeflating() {
   pipeline.stopping = true;
   pipeline.changed.notify_all();
   pipeline.changed.wait(lock, [] { return pipeline.running == 0; });
-  for (Slot& slot : pipeline.slots) free(slot.file.bytes);
+  for (Slot& slot : pipeline.slots) {
+    if (!slot.file.pooled) free(slot.file.bytes);
+  }
   pipeline.slots.clear();
+  free(pipeline.pool.block);
+  pipeline.pool.block = nullptr;
+  pipeline.pool.free.clear();
   pipeline.names = nullptr;
   pipeline.count = 0;
 }

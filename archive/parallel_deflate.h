@@ -11,9 +11,11 @@
 struct DeflatedFile {
   enum Outcome { kStored, kSkipped, kFailed };
   Outcome outcome = kSkipped;
-  unsigned char* bytes = nullptr;  // malloc'd; owned until ReleaseDeflated
+  unsigned char* bytes = nullptr;  // owned until ReleaseDeflated
   size_t deflatedLength = 0;
-  size_t reserved = 0;  // bytes counted against the memory budget
+  size_t reserved = 0;      // the room taken for the output
+  size_t poolOffset = 0;    // where in the shared block, when pooled
+  bool pooled = false;      // else a block of its own
   uint32_t crc = 0;
   uint32_t length = 0;
   bool text = false;
@@ -31,3 +33,8 @@ DeflatedFile TakeDeflated(int32_t index);
 void ReleaseDeflated(DeflatedFile* file);
 // Stops the workers, waits for them to end and frees what was not taken.
 void StopDeflating();
+
+// The size of the block the workers' output shares: 0 (the default) for
+// 32 MB; smaller in tests, so that files wait for room and larger ones go
+// in blocks of their own.
+void SetSharedDeflateBlock(size_t bytes);

@@ -13,6 +13,7 @@
 
 #include "app/app_state.h"
 #include "archive/install_archive.h"
+#include "archive/parallel_deflate.h"
 #include "platform/files.h"
 #include "platform/prompts.h"
 #include "support/data_files_fixture.h"
@@ -239,10 +240,13 @@ TEST(ArchiveMod, ManyThreadsWriteTheSameArchiveAsOne) {
   ASSERT_TRUE(WriteTestFile(game.Data("zero.esp"), ""));
   ASSERT_TRUE(app.registry.AddFileToCurrent("zero.esp"));
 
-  std::string archives[3];
-  const int threads[3] = {1, 2, 8};
-  for (int i = 0; i < 3; ++i) {
+  // The last run shares a block smaller than most files' output: they
+  // wait for room, and the larger ones pass in blocks of their own.
+  std::string archives[4];
+  const int threads[4] = {1, 2, 8, 8};
+  for (int i = 0; i < 4; ++i) {
     SetArchiveThreads(threads[i]);
+    SetSharedDeflateBlock(i == 3 ? 64 << 10 : 0);
     std::string target = game.scratch.At("out" + std::to_string(i) + ".zip");
     bool written = false;
     ASSERT_TRUE(ArchiveMod(target.c_str(), "Mod", &written));
@@ -251,6 +255,7 @@ TEST(ArchiveMod, ManyThreadsWriteTheSameArchiveAsOne) {
     ASSERT_TRUE(ReadTestFile(target, &archives[i]));
   }
   SetArchiveThreads(0);
+  SetSharedDeflateBlock(0);
   std::vector<ArchivedEntry> entries = ReadArchive(game.scratch.At("out0.zip"));
   ASSERT_EQ(entries.size(), 43u);  // Empty.esp and s0.wav are missing
   EXPECT_EQ(entries[0].name, "Meshes\\a\\big text.nif");
@@ -258,6 +263,7 @@ TEST(ArchiveMod, ManyThreadsWriteTheSameArchiveAsOne) {
   EXPECT_EQ(entries[42].name, "zero.esp");
   EXPECT_TRUE(archives[0] == archives[1]) << "2 threads";
   EXPECT_TRUE(archives[0] == archives[2]) << "8 threads";
+  EXPECT_TRUE(archives[0] == archives[3]) << "8 threads, 64 KB shared";
 }
 
 TEST(ArchiveMod, RoundTripThroughInstall) {
