@@ -7,8 +7,9 @@
 //   - install of that archive (made by zip -6)   against unzip -o -q of it.
 // Every figure is the median of several rounds of the whole process, start
 // to exit, with untimed set-up (files put back, settings file restored)
-// between rounds. The table gives the ratio, the command's peak memory and
-// the cores the process may use (run under `taskset -c 0` for one core).
+// between rounds. The table gives the ratio, the command's CPU time (user
+// and system) and peak memory, and the cores the process may use (run
+// under `taskset -c 0` for one core).
 //
 //   command_bench [--small] [--rounds N] [--kelvactl PATH] [--keep] [FOLDER]
 //     --small     a tenth of every size
@@ -53,6 +54,7 @@ const Sizes kSmall = {30, 20000, size_t{8} << 20, 2000, 300, 12u << 17, 10, 300}
 
 struct Run {
   double seconds;
+  double cpuSeconds;  // user and system time
   long peakKb;
 };
 
@@ -82,7 +84,8 @@ Run RunProgram(const std::vector<std::string>& words, const std::string& input =
     fprintf(stderr, "command_bench: failed: %s\n", line.c_str());
     exit(1);
   }
-  return {Now() - start, usage.ru_maxrss};
+  double cpu = usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+  return {Now() - start, cpu, usage.ru_maxrss};
 }
 
 void CopyFile(const std::string& from, const std::string& to) {
@@ -102,8 +105,13 @@ void CopyFile(const std::string& from, const std::string& to) {
 
 struct Pair {
   const char* name = "";
-  std::vector<double> ours, tool;
+  std::vector<double> ours, oursCpu, tool;
   long peakKb = 0;
+  void Add(const Run& run) {
+    ours.push_back(run.seconds);
+    oursCpu.push_back(run.cpuSeconds);
+    peakKb = std::max(peakKb, run.peakKb);
+  }
 };
 
 double Median(std::vector<double> times) {
@@ -236,8 +244,7 @@ struct Bench {
       pair.tool.push_back(RunProgram({"cat", master}).seconds);
       RestoreSettings("masters");
       Run run = RunProgram(Kelvactl("masters", {"masters", "--yes"}));
-      pair.ours.push_back(run.seconds);
-      pair.peakKb = std::max(pair.peakKb, run.peakKb);
+      pair.Add(run);
     }
     return pair;
   }
@@ -253,8 +260,7 @@ struct Bench {
       RestoreSettings("remove");
       Shell("sync");
       Run run = RunProgram(Kelvactl("remove", {"remove", "Big Mod", "--yes"}));
-      pair.ours.push_back(run.seconds);
-      pair.peakKb = std::max(pair.peakKb, run.peakKb);
+      pair.Add(run);
     }
     return pair;
   }
@@ -271,8 +277,7 @@ struct Bench {
           TimeShell("cd " + Quoted(At("game/archive")) + " && zip -q -r -6 " + Quoted(zip) + " 'Data Files'"));
       Shell("sync");
       Run run = RunProgram(Kelvactl("archive", {"archive", "Archive Mod", ours}));
-      pair.ours.push_back(run.seconds);
-      pair.peakKb = std::max(pair.peakKb, run.peakKb);
+      pair.Add(run);
     }
     return pair;
   }
@@ -288,8 +293,7 @@ struct Bench {
       Shell("rm -rf " + Quoted(data) + " && mkdir -p " + Quoted(data) + " && sync");
       RestoreSettings("install");
       Run run = RunProgram(Kelvactl("install", {"install", zip, "--name", "New Mod", "--replace"}));
-      pair.ours.push_back(run.seconds);
-      pair.peakKb = std::max(pair.peakKb, run.peakKb);
+      pair.Add(run);
     }
     Shell("diff -r -q " + Quoted(At("unzipped/Data Files")) + " " + Quoted(data));
     return pair;
@@ -338,15 +342,15 @@ int main(int argc, char** argv) {
   printf("\n%d mods, %d recorded names; median of %d rounds; %d cores usable; %s\n", bench.sizes.mods,
          bench.sizes.names, bench.rounds, UsableCores(), bench.kelvactl.c_str());
   const char* const kTools[] = {"cat", "xargs rm -f", "zip -q -r -6", "unzip -o -q"};
-  printf("| %-14s | %12s | %-13s | %10s | %6s | %8s |\n", "kelvactl", "kelvactl (s)", "tool", "tool (s)", "ratio",
-         "peak MB");
-  printf("|%s|%s|%s|%s|%s|%s|\n", std::string(16, '-').c_str(), std::string(14, '-').c_str(),
-         std::string(15, '-').c_str(), std::string(12, '-').c_str(), std::string(8, '-').c_str(),
-         std::string(10, '-').c_str());
+  printf("| %-14s | %12s | %8s | %-13s | %10s | %6s | %8s |\n", "kelvactl", "kelvactl (s)", "CPU (s)", "tool",
+         "tool (s)", "ratio", "peak MB");
+  printf("|%s|%s|%s|%s|%s|%s|%s|\n", std::string(16, '-').c_str(), std::string(14, '-').c_str(),
+         std::string(10, '-').c_str(), std::string(15, '-').c_str(), std::string(12, '-').c_str(),
+         std::string(8, '-').c_str(), std::string(10, '-').c_str());
   for (size_t i = 0; i < pairs.size(); ++i) {
     double ours = Median(pairs[i].ours), tool = Median(pairs[i].tool);
-    printf("| %-14s | %12.3f | %-13s | %10.3f | %6.2f | %8.1f |\n", pairs[i].name, ours, kTools[i], tool, ours / tool,
-           pairs[i].peakKb / 1024.0);
+    printf("| %-14s | %12.3f | %8.3f | %-13s | %10.3f | %6.2f | %8.1f |\n", pairs[i].name, ours,
+           Median(pairs[i].oursCpu), kTools[i], tool, ours / tool, pairs[i].peakKb / 1024.0);
   }
   if (!keep) Shell("rm -rf " + Quoted(bench.work));
   return 0;
