@@ -1,8 +1,10 @@
 // Packing a recorded mod into a new .zip archive: one deflated entry per
-// readable file, named exactly as recorded. The archive is written under a
-// temporary name beside the chosen path and moved onto it only when every
-// write succeeded, so a failed archive never replaces a good one or leaves
-// a partial file that looks whole.
+// readable file, named exactly as recorded. With more than one core the
+// files are deflated on worker threads and written as raw entries in the
+// recorded order, giving the same archive as the one-thread path. The archive is written under a
+// short temporary name beside the chosen path and moved onto it only when
+// every write succeeded, so a failed archive never replaces a good one or
+// leaves a partial file that looks whole.
 #include "archive/archive_mod.h"
 
 #include <zip.h>
@@ -14,9 +16,12 @@
 #include <string>
 
 #include "app/app_state.h"
+#include "archive/parallel_deflate.h"
+#include "archive/temporary_name.h"
 #include "jobs/background_job.h"
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "platform/threads.h"
 #include "registry/mod_names.h"
 #include "registry/mod_registry.h"
 
@@ -25,6 +30,8 @@ namespace {
 // What the last archive job achieved; one job runs at a time, and done's
 // release store publishes it to the thread that started the job.
 bool lastArchiveWritten = false;
+// 0: as many deflating threads as usable cores.
+int threadsWanted = 0;
 
 // Adds one recorded file. True when it was stored or left out as missing
 // or unopenable; false when the archive itself failed, or when the file is
@@ -39,14 +46,19 @@ bool StoreFile(zipFile zip, const char* name) {
   memcpy(source + folderLength, name, nameLength + 1);
   FILE* file = OpenFileStream(source, "rb");
   if (!file) return true;
+  // Entries are plain zip, without the 64-bit extension: a longer file
+  // fails before it is read.
+  uint64_t fileLength;
+  if (!StreamLength(file, &fileLength) || fileLength > UINT32_MAX) {
+    fclose(file);
+    return false;
+  }
   unsigned char* bytes;
   size_t length;
   bool read = ReadWholeStream(file, &bytes, &length);
   fclose(file);
   if (!read) return false;
-  // Entries are plain zip, without the 64-bit extension.
-  bool stored = length <= UINT32_MAX &&
-                zipOpenNewFileInZip(zip, name, nullptr, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+  bool stored = zipOpenNewFileInZip(zip, name, nullptr, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
                                     Z_DEFAULT_COMPRESSION) == ZIP_OK;
   if (stored) {
     stored = zipWriteInFileInZip(zip, bytes, static_cast<unsigned>(length)) == ZIP_OK;
@@ -56,6 +68,54 @@ bool StoreFile(zipFile zip, const char* name) {
   return stored;
 }
 
+// Writes one file deflated by a worker as a raw entry: the same local
+// header, data and central record as zipOpenNewFileInZip with method 8 and
+// level -1 followed by zipWriteInFileInZip and zipCloseFileInZip.
+bool StoreDeflated(zipFile zip, const char* name, const DeflatedFile& file) {
+  // The library marks an entry that zlib took for text (internal
+  // attribute bit 0); a raw entry gets it only through a zip_fileinfo,
+  // whose date must then still come out as 0, as without one: month
+  // (uInt)-1 makes the library's month + 1 wrap to 0.
+  zip_fileinfo info;
+  memset(&info, 0, sizeof info);
+  info.tmz_date.tm_mon = static_cast<uInt>(-1);
+  info.internal_fa = 1;
+  if (zipOpenNewFileInZip2(zip, name, file.text ? &info : nullptr, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                           Z_DEFAULT_COMPRESSION, 1) != ZIP_OK) {
+    return false;
+  }
+  bool stored = file.deflatedLength == 0 ||
+                zipWriteInFileInZip(zip, file.bytes, static_cast<unsigned>(file.deflatedLength)) == ZIP_OK;
+  return zipCloseFileInZipRaw(zip, file.length, file.crc) == ZIP_OK && stored;
+}
+
+bool WriteEntriesOnOneThread(zipFile zip, const ModRecord* record) {
+  bool written = true;
+  for (int32_t i = 0; written && record && i < record->fileCount; ++i) {
+    SetPercent(app.progress, static_cast<int32_t>(static_cast<double>(i) / record->fileCount * 100.0));
+    written = StoreFile(zip, record->files[i]);
+  }
+  return written;
+}
+
+// The registry does not change during the job, so the record's names stay
+// where they are while the workers read them.
+bool WriteEntriesInParallel(zipFile zip, const ModRecord* record, int threads) {
+  if (!StartDeflating(app.dataFolder, record->files, record->fileCount, threads)) {
+    return WriteEntriesOnOneThread(zip, record);
+  }
+  bool written = true;
+  for (int32_t i = 0; written && i < record->fileCount; ++i) {
+    SetPercent(app.progress, static_cast<int32_t>(static_cast<double>(i) / record->fileCount * 100.0));
+    DeflatedFile file = TakeDeflated(i);
+    if (file.outcome == DeflatedFile::kFailed) written = false;
+    if (file.outcome == DeflatedFile::kStored) written = StoreDeflated(zip, record->files[i], file);
+    ReleaseDeflated(&file);
+  }
+  StopDeflating();
+  return written;
+}
+
 bool SyncFile(const char* path) {
   FILE* file = OpenFileStream(path, "r+b");
   if (!file) return false;
@@ -63,16 +123,28 @@ bool SyncFile(const char* path) {
   return fclose(file) == 0 && synced;
 }
 
+// The library opens the archive through this: it takes the stream that
+// CreateTemporaryBeside made, so the file is the one created exclusively.
+voidpf ZCALLBACK TakeOpenStream(voidpf opaque, const void*, int) { return opaque; }
+
 bool WriteArchive(const char* archivePath) {
-  std::string temporary = std::string(archivePath) + ".kelva-tmp";
-  zipFile zip = zipOpen(HostPath(temporary.c_str()).c_str(), APPEND_STATUS_CREATE);
-  if (!zip) return false;
-  bool written = true;
-  const ModRecord* record = app.registry.Current();
-  for (int32_t i = 0; written && record && i < record->fileCount; ++i) {
-    SetPercent(app.progress, static_cast<int32_t>(static_cast<double>(i) / record->fileCount * 100.0));
-    written = StoreFile(zip, record->files[i]);
+  std::string temporary;
+  FILE* stream = CreateTemporaryBeside(archivePath, &temporary);
+  if (!stream) return false;
+  zlib_filefunc64_def functions;
+  fill_fopen64_filefunc(&functions);
+  functions.zopen64_file = TakeOpenStream;
+  functions.opaque = stream;
+  zipFile zip = zipOpen2_64(temporary.c_str(), APPEND_STATUS_CREATE, nullptr, &functions);
+  if (!zip) {
+    // The library has closed the stream already.
+    RemoveFileAt(temporary.c_str());
+    return false;
   }
+  const ModRecord* record = app.registry.Current();
+  int threads = threadsWanted > 0 ? threadsWanted : CountUsableCores();
+  bool written = threads > 1 && record && record->fileCount > 1 ? WriteEntriesInParallel(zip, record, threads)
+                                                                : WriteEntriesOnOneThread(zip, record);
   written = zipClose(zip, nullptr) == ZIP_OK && written;
   written = written && SyncFile(temporary.c_str()) && ReplaceFileAtomically(temporary.c_str(), archivePath);
   if (!written) RemoveFileAt(temporary.c_str());
@@ -80,6 +152,8 @@ bool WriteArchive(const char* archivePath) {
 }
 
 }  // namespace
+
+void SetArchiveThreads(int threads) { threadsWanted = threads; }
 
 void ArchiveModWorker(void* archivePath) {
   lastArchiveWritten = WriteArchive(static_cast<const char*>(archivePath));

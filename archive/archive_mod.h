@@ -7,3 +7,8 @@
 // nothing is left at `archivePath` that was not there before.
 bool ArchiveMod(const char* archivePath, const char* modName, bool* archiveWritten);
 void ArchiveModWorker(void* archivePath);
+
+// How many threads deflate the files: 0 (the default) as many as the cores
+// the process may use, 1 the one-thread path that deflates as it writes.
+// The archive is the same byte for byte either way.
+void SetArchiveThreads(int threads);

@@ -21,6 +21,7 @@
 
 #include "app/app_state.h"
 #include "app/text.h"
+#include "bench/generated_data.h"
 #include "bench/work_folder.h"
 #include "platform/files.h"
 #include "platform/threads.h"
@@ -34,74 +35,6 @@
 namespace {
 
 // --- Generated files --------------------------------------------------------
-
-struct Random {
-  uint64_t state = 0x9e3779b97f4a7c15ull;
-  uint32_t Next() {
-    state = state * 6364136223846793005ull + 1442695040888963407ull;
-    return static_cast<uint32_t>(state >> 33);
-  }
-  uint32_t Below(uint32_t n) { return Next() % n; }
-};
-
-void Le32(std::string* out, uint32_t value) {
-  for (int i = 0; i < 4; ++i) out->push_back(static_cast<char>(value >> (8 * i)));
-}
-
-void Subrecord(std::string* out, const char* type, const std::string& data) {
-  out->append(type, 4);
-  Le32(out, static_cast<uint32_t>(data.size()));
-  *out += data;
-}
-
-void Record(std::string* out, const char* type, const std::string& subrecords) {
-  out->append(type, 4);
-  Le32(out, static_cast<uint32_t>(subrecords.size()));
-  Le32(out, 0);
-  Le32(out, 0);
-  *out += subrecords;
-}
-
-// Dialogue text: words and sentences, so '.' is common, as in real masters.
-std::string Sentences(Random& random, size_t length) {
-  static const char* const kWords[] = {"the", "outlander", "Vivec", "ash", "storm", "guard", "temple", "house",
-                                       "Redoran", "Balmora", "n'wah", "coin", "sword", "scroll", "of", "and"};
-  std::string text;
-  while (text.size() < length) {
-    text += kWords[random.Below(16)];
-    text += random.Below(7) == 0 ? ". " : " ";
-  }
-  return text;
-}
-
-std::string Binary(Random& random, size_t length) {
-  std::string bytes(length, '\0');
-  for (char& c : bytes) c = static_cast<char>(random.Next() >> 7);
-  return bytes;
-}
-
-// A master of `size` bytes: landscape (binary), dialogue (text) and sound
-// records whose file names fall in the three groups and a few others,
-// `references` of them over `distinct` names.
-std::string BuildMaster(size_t size, int references, int distinct) {
-  Random random;
-  static const char* const kGroups[] = {"Vo\\d\\m\\", "Fx\\magic\\", "Cr\\rat\\", "Vo\\h\\f\\", "Ab\\", "Fx\\"};
-  std::string out;
-  Record(&out, "TES3", std::string(300, '\0'));
-  size_t perReference = size / static_cast<size_t>(references);
-  for (int r = 0; r < references; ++r) {
-    std::string body;
-    Subrecord(&body, "INTV", Binary(random, perReference / 2));
-    Subrecord(&body, "NAME", Sentences(random, perReference / 3));
-    int n = static_cast<int>(random.Below(static_cast<uint32_t>(distinct)));
-    char name[96];
-    snprintf(name, sizeof name, "%ssound_%05d.%s", kGroups[n % 6], n, n % 3 ? "mp3" : "wav");
-    Subrecord(&body, "FNAM", std::string(name) + '\0');
-    Record(&out, r % 2 ? "INFO" : "SOUN", body);
-  }
-  out += Binary(random, size > out.size() ? size - out.size() : 0);
-  return out;
-}
 
 struct Tree {
   std::vector<std::string> pluginNames;  // as a plugin names them

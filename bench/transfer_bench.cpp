@@ -29,6 +29,7 @@
 #include "app/app_state.h"
 #include "archive/archive_mod.h"
 #include "archive/install_archive.h"
+#include "bench/generated_data.h"
 #include "platform/files.h"
 
 namespace {
@@ -44,100 +45,7 @@ const Sizes kFull = {3000, 12u << 20, 20000, 300, 200000};
 const Sizes kSmall = {300, 12u << 17, 2000, 30, 20000};
 const int kRounds = 3;
 
-double Now() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-// One shell word whatever the text holds: single quotes, with each ' in the
-// text closed, escaped and reopened.
-std::string Quoted(const std::string& text) {
-  std::string word = "'";
-  for (char c : text) {
-    if (c == '\'') {
-      word += "'\\''";
-    } else {
-      word += c;
-    }
-  }
-  return word + "'";
-}
-
-void Shell(const std::string& command) {
-  if (system(command.c_str()) != 0) {
-    fprintf(stderr, "failed: %s\n", command.c_str());
-    exit(1);
-  }
-}
-
-double TimeShell(const std::string& command) {
-  double start = Now();
-  Shell(command);
-  return Now() - start;
-}
-
 void SetDataFolder(const std::string& folder) { snprintf(app.dataFolder, sizeof app.dataFolder, "%s/", folder.c_str()); }
-
-uint64_t state = 88172645463325252ull;
-uint64_t Next() {
-  state ^= state << 13;
-  state ^= state >> 7;
-  state ^= state << 17;
-  return state;
-}
-
-// Text-like bytes that deflate to about a third, or random bytes that do
-// not deflate at all.
-void FillContent(std::string* bytes, size_t size, bool compressible) {
-  static const char* const kWords[] = {"vertex ", "normal ", "0.125 ", "texture ", "alpha ", "-1.5 ", "node\n",
-                                       "bone ",   "scale ",  "42 ",    "mesh ",    "uv "};
-  bytes->clear();
-  bytes->reserve(size + 16);
-  if (compressible) {
-    while (bytes->size() < size) *bytes += kWords[Next() % 12];
-  } else {
-    while (bytes->size() < size) {
-      uint64_t value = Next();
-      bytes->append(reinterpret_cast<const char*>(&value), 8);
-    }
-  }
-  bytes->resize(size);
-}
-
-struct Tree {
-  std::vector<std::string> names;  // relative, with '\'
-  uint64_t totalBytes = 0;
-  uint32_t largest = 0;
-};
-
-Tree MakeModTree(const std::string& dataFolder, const Sizes& sizes) {
-  static const char* const kKinds[] = {"Meshes\\%s\\m%05d.nif", "Textures\\%s\\t%05d.dds", "Sound\\%s\\s%05d.wav",
-                                       "Icons\\%s\\i%05d.tga"};
-  static const char* const kGroups[] = {"furniture", "trees", "armor", "weapons", "creatures", "misc"};
-  Tree tree;
-  std::string bytes;
-  for (int i = 0; i < sizes.files; ++i) {
-    char name[128];
-    snprintf(name, sizeof name, kKinds[i % 4], kGroups[(i / 4) % 6], i);
-    uint32_t size = static_cast<uint32_t>(10000 + Next() % 250000);
-    if (sizes.files == kSmall.files) size /= 10;
-    if (i % 100 == 99) size = sizes.largest / 2;
-    if (i == sizes.files / 2) size = sizes.largest;
-    FillContent(&bytes, size, i % 2 == 0);
-    std::string path = dataFolder + "/" + name;
-    for (char& c : path) {
-      if (c == '\\') c = '/';
-    }
-    std::string folder = path.substr(0, path.rfind('/'));
-    Shell("mkdir -p " + Quoted(folder));
-    FILE* out = fopen(path.c_str(), "wb");
-    fwrite(bytes.data(), 1, bytes.size(), out);
-    fclose(out);
-    tree.names.push_back(name);
-    tree.totalBytes += size;
-    tree.largest = std::max(tree.largest, size);
-  }
-  return tree;
-}
 
 std::string selfPath;
 
@@ -181,7 +89,7 @@ void BenchInstallAndArchive(const std::string& work, const Sizes& sizes) {
   std::string source = work + "/source/Data Files";
   Shell("mkdir -p " + Quoted(source));
   printf("generating %d files...\n", sizes.files);
-  Tree tree = MakeModTree(source, sizes);
+  ModTree tree = MakeModTree(source, sizes.files, sizes.largest, sizes.files == kSmall.files ? 10 : 1);
   std::string zip = work + "/mod.zip";
   printf("mod: %d files, %.1f MB, largest entry %.1f MB\n", sizes.files, tree.totalBytes / 1048576.0,
          tree.largest / 1048576.0);

@@ -1,7 +1,11 @@
 // The settings loader over arbitrary bytes: never a read past the data,
-// and what it loaded saves to a file that loads back to the same bytes.
+// what it loaded saves to a file that loads back to the same bytes, and
+// the load that keeps its names in place in the bytes (as from disk)
+// loads the same.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "app/app_state.h"
@@ -15,6 +19,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string saved;
   SerializeSettings(&saved);
   int32_t count = app.registry.count;
+
+  unsigned char* owned = static_cast<unsigned char*>(malloc(size + 1));
+  if (!owned) return 0;
+  if (size) memcpy(owned, data, size);
+  NameList inPlace;
+  ParseOwnedSettings(owned, size, &inPlace);
+  std::string savedInPlace;
+  SerializeSettings(&savedInPlace);
+  if (savedInPlace != saved || inPlace.names != list.names) __builtin_trap();
 
   NameList again;
   uint32_t version =

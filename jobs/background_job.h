@@ -16,6 +16,6 @@ typedef bool (*ThreadStarter)(ThreadEntry entry, void* argument);
 void RunBackgroundJobWith(ThreadStarter start, ThreadEntry worker, void* argument, const char* title);
 
 // The wait itself: the modal progress window on Windows (unless progress
-// handlers are installed), a 250 ms sampling loop otherwise. Returns once
-// done is 1.
+// handlers are installed), otherwise a wait on the worker that samples the
+// progress at least every 250 ms. Returns once done is 1.
 void WaitInProgressWindow(const char* title);

@@ -1,20 +1,19 @@
-// The window-less wait: sample percent and done every 250 ms, as the
-// progress window's timer does, and hand each sample to the installed
-// progress handler.
+// The window-less wait: wait on the worker's done for at most 250 ms at a
+// time, hand a sample to the installed progress handler after each wait
+// (at least four a second, as the window's timer), and return as soon as
+// the worker has finished rather than at the next tick of a clock.
 #include "jobs/progress_sampling.h"
 
 #include "app/app_state.h"
 #include "platform/prompts.h"
-#include "platform/threads.h"
 
 void SampleUntilDone(const char* title) {
   const PromptHandlers& handlers = CurrentPromptHandlers();
   for (;;) {
-    SleepMilliseconds(250);
-    // Read percent before done, as the window sets its bar before it looks
-    // at done: the last sample shows the latest percent.
+    // Done is seen (acquired) before percent is read, so the last sample
+    // shows the worker's last percent.
+    bool finished = WaitForDone(app.progress, 250);
     int percent = LoadPercent(app.progress);
-    bool finished = IsDone(app.progress);
     if (handlers.progress) handlers.progress(handlers.context, title, percent, finished);
     if (finished) return;
   }

@@ -1,5 +1,6 @@
 // The progress wait without a window.
 #pragma once
 
-// Waits, sampling every 250 ms, until the job's done is 1.
+// Waits until the job's done is 1, sampling its progress at least every
+// 250 ms and once more at the end.
 void SampleUntilDone(const char* title);

@@ -136,7 +136,10 @@ int main(int argc, char** argv) {
   char path[kPathCapacity];
   if (!SettingsFilePath(path, sizeof path)) return Refuse("the settings folder's path is too long");
 
+  // One command per process: each folder it reaches is looked up once.
+  BeginFolderCache();
   int status = command->run(*command, argc - i, argv + i);
+  EndFolderCache();
   // The lock would go with the process anyway; released here, it is over
   // before the output is flushed at exit.
   if (RecordChangeInProgress()) EndRecordChange();

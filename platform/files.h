@@ -12,6 +12,12 @@
 // fopen with a binary mode ("rb", "wb", "r+b", ...).
 FILE* OpenFileStream(const char* path, const char* mode);
 
+// A new, empty file opened for binary writing ("wb"), made only when
+// nothing exists at the path (CREATE_NEW, O_EXCL): an existing file is
+// never truncated or replaced. Null when anything is there or it cannot
+// be made.
+FILE* CreateNewFileStream(const char* path);
+
 // CreateDirectoryA with default security. False when it already exists or
 // cannot be made.
 bool MakeFolder(const char* path);
@@ -69,3 +75,11 @@ bool ReadWholeStream(FILE* stream, unsigned char** bytes, size_t* length);
 // order), and '\' turned into '/'. Components that do not exist are kept
 // as given.
 std::string HostPath(const char* path);
+
+// Between Begin and the matching End (a command, say) HostPath remembers
+// the names it found, so each folder is looked up once rather than once per
+// path; removals and moves made through these functions keep it right, and
+// the results are those of uncached lookups as long as nothing else changes
+// the folders meanwhile. Windows resolves nothing and keeps nothing.
+void BeginFolderCache();
+void EndFolderCache();

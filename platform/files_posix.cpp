@@ -24,7 +24,7 @@ bool Exists(const std::string& path) {
 
 // The name in `folder` that stands for `component`: the exact name when it
 // exists, else the smallest case-blind match in byte order, else nothing.
-bool FindComponent(void*, const std::string& folder, const std::string& component, std::string* found) {
+bool LookUpComponent(void*, const std::string& folder, const std::string& component, std::string* found) {
   if (Exists(JoinHostPath(folder, component))) {
     *found = component;
     return true;
@@ -41,11 +41,30 @@ bool FindComponent(void*, const std::string& folder, const std::string& componen
   return any;
 }
 
+bool FindComponent(void*, const std::string& folder, const std::string& component, std::string* found) {
+  return FindComponentCached(folder, component, found, LookUpComponent);
+}
+
 }  // namespace
 
 std::string HostPath(const char* path) { return ResolveHostPath(path, FindComponent, nullptr); }
 
 FILE* OpenFileStream(const char* path, const char* mode) { return OpenResolvedFile(HostPath(path), mode); }
+
+FILE* CreateNewFileStream(const char* path) {
+  std::string host = HostPath(path);
+  if (host.empty() || host.back() == '/') return nullptr;
+  // The resolved name is an existing file's spelling when one matches
+  // without regard to case, so O_EXCL refuses that file too.
+  int fd = open(host.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+  if (fd < 0) return nullptr;
+  FILE* stream = fdopen(fd, "wb");
+  if (!stream) {
+    close(fd);
+    unlink(host.c_str());
+  }
+  return stream;
+}
 
 bool MakeFolder(const char* path) {
   std::string host = HostPath(path);
@@ -56,14 +75,17 @@ bool MakeFolder(const char* path) {
 bool RemoveFileAt(const char* path) {
   std::string host = HostPath(path);
   struct stat info;
-  if (lstat(host.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) return false;
-  return unlink(host.c_str()) == 0;
+  if (lstat(host.c_str(), &info) != 0 || S_ISDIR(info.st_mode) || unlink(host.c_str()) != 0) return false;
+  ForgetHostPath(host);
+  return true;
 }
 
 bool RemoveEmptyFolder(const char* path) {
   std::string host = HostPath(path);
   while (host.size() > 1 && host.back() == '/') host.pop_back();
-  return rmdir(host.c_str()) == 0;
+  if (rmdir(host.c_str()) != 0) return false;
+  ForgetHostPath(host);
+  return true;
 }
 
 bool ReadCurrentFolder(char* out, size_t capacity) {
@@ -79,6 +101,7 @@ bool ReplaceFileAtomically(const char* from, const char* to) {
   std::string source = HostPath(from);
   std::string target = HostPath(to);
   if (rename(source.c_str(), target.c_str()) != 0) return false;
+  ForgetHostPath(source);
   // Make the new directory entry itself durable.
   std::string folder = target.substr(0, target.find_last_of('/') + 1);
   int fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);

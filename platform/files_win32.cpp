@@ -2,6 +2,7 @@
 // already match names without regard to case.
 #include <windows.h>
 #include <direct.h>
+#include <fcntl.h>
 #include <io.h>
 
 #include <cstdio>
@@ -11,7 +12,28 @@
 
 std::string HostPath(const char* path) { return path; }
 
+void BeginFolderCache() {}
+void EndFolderCache() {}
+
 FILE* OpenFileStream(const char* path, const char* mode) { return fopen(path, mode); }
+
+FILE* CreateNewFileStream(const char* path) {
+  HANDLE handle = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return nullptr;
+  int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_BINARY);
+  if (fd < 0) {
+    CloseHandle(handle);
+    DeleteFileA(path);
+    return nullptr;
+  }
+  FILE* stream = _fdopen(fd, "wb");
+  if (!stream) {
+    _close(fd);
+    DeleteFileA(path);
+  }
+  return stream;
+}
 
 bool MakeFolder(const char* path) { return CreateDirectoryA(path, nullptr) != 0; }
 

@@ -21,3 +21,11 @@ std::string JoinHostPath(const std::string& folder, const std::string& name);
 
 // fopen of a resolved path, refusing folders and paths ending in '/'.
 FILE* OpenResolvedFile(const std::string& host, const char* mode);
+
+// The folder cache's side of a lookup: the name remembered for `component`
+// in `folder` while a cache is open, else find(nullptr, ...) and what it
+// found kept.
+bool FindComponentCached(const std::string& folder, const std::string& component, std::string* found,
+                         FindComponentFunction find);
+// After `host` was removed or moved away: forget it, and below it.
+void ForgetHostPath(const std::string& host);

@@ -22,8 +22,8 @@ struct PromptHandlers {
   bool (*yesNo)(void* context, const char* text, const char* caption);
   // A message with only an OK button.
   void (*message)(void* context, const char* text, const char* caption);
-  // Called every 250 ms while a background job runs, and once more with
-  // done set when it has finished.
+  // Called at least every 250 ms while a background job runs, and once
+  // more with done set as soon as it has finished.
   void (*progress)(void* context, const char* title, int percent, bool done);
   void* context;
 };

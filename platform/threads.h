@@ -1,4 +1,4 @@
-// The one worker thread of a background job.
+// The worker threads of a background job.
 #pragma once
 
 typedef void (*ThreadEntry)(void* argument);
@@ -6,6 +6,10 @@ typedef void (*ThreadEntry)(void* argument);
 // Starts a detached thread running entry(argument) (_beginthread with the
 // default stack size on Windows). False when no thread could be started.
 bool StartWorkerThread(ThreadEntry entry, void* argument);
+
+// How many processors this process may run on (its affinity mask, so that
+// a process bound to one core counts one); at least 1.
+int CountUsableCores();
 
 // Sleeps the calling thread for about the given time.
 void SleepMilliseconds(unsigned milliseconds);

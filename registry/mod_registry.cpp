@@ -20,10 +20,10 @@ char* DuplicateText(const char* text) {
   return copy;
 }
 
-void ReleaseRecord(ModRecord& record) {
-  for (int32_t i = 0; i < record.fileCount; ++i) free(record.files[i]);
+void ReleaseRecord(const ModRegistry& registry, ModRecord& record) {
+  for (int32_t i = 0; i < record.fileCount; ++i) registry.FreeName(record.files[i]);
   free(record.files);
-  free(record.name);
+  registry.FreeName(record.name);
   record = ModRecord{};
 }
 
@@ -73,7 +73,7 @@ void ModRegistry::DropCurrentEntry() {
   if (index) {
     for (int32_t i = 0; i < record.fileCount; ++i) IndexRemoveName(index, record.files[i], current);
   }
-  ReleaseRecord(record);
+  ReleaseRecord(*this, record);
   --count;
   if (current < count) {
     items[current] = items[count];
@@ -90,7 +90,7 @@ void ModRegistry::TakeBackLastFile() {
   if (!record || record->fileCount == 0) return;
   char* last = record->files[--record->fileCount];
   if (index) IndexRemoveName(index, last, current);
-  free(last);
+  FreeName(last);
 }
 
 ModRecord* ModRegistry::Current() {
@@ -98,9 +98,27 @@ ModRecord* ModRegistry::Current() {
   return &items[current];
 }
 
+void ModRegistry::FreeName(char* name) const {
+  // Compared as addresses: a pointer into the block is one of its names.
+  uintptr_t address = reinterpret_cast<uintptr_t>(name);
+  uintptr_t block = reinterpret_cast<uintptr_t>(nameBlock);
+  if (nameBlock && address >= block && address - block < nameBlockSize) return;
+  free(name);
+}
+
+bool ModRegistry::AdoptNameBlock(char* block, size_t size) {
+  if (count != 0 || nameBlock) return false;
+  nameBlock = block;
+  nameBlockSize = size;
+  return true;
+}
+
 void ModRegistry::Clear() {
-  for (int32_t i = 0; i < count; ++i) ReleaseRecord(items[i]);
+  for (int32_t i = 0; i < count; ++i) ReleaseRecord(*this, items[i]);
   free(items);
+  free(nameBlock);
+  nameBlock = nullptr;
+  nameBlockSize = 0;
   DestroyFileNameIndex(index);
   index = nullptr;
   items = nullptr;
@@ -161,7 +179,7 @@ bool ModRegistry::RenameCurrent(const char* newName) {
   if (!Current() || NameInUse(newName, current)) return false;
   char* copy = DuplicateText(newName);
   if (!copy) return false;
-  free(items[current].name);
+  FreeName(items[current].name);
   items[current].name = copy;
   return true;
 }

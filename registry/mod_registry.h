@@ -4,6 +4,7 @@
 // other mod records or removes them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 struct FileNameIndex;
@@ -35,6 +36,11 @@ struct ModRegistry {
   // entries), then kept by the operations below; nothing outside the
   // registry changes `files`.
   FileNameIndex* index = nullptr;
+  // The names of a settings load, in one block: a name inside it is not
+  // freed on its own (forgetting, renaming or taking back a file leaves
+  // its bytes in the block), and the block goes at Clear.
+  char* nameBlock = nullptr;
+  size_t nameBlockSize = 0;
 
   ModRegistry() = default;
   ModRegistry(const ModRegistry&) = delete;
@@ -74,6 +80,11 @@ struct ModRegistry {
   bool AdoptEntry(char* name, char** files, int32_t fileCount, uint32_t totalSize);
   // Sizes the entry array for exactly `slots` entries ahead of loading.
   bool ReserveExactly(int32_t slots);
+  // Takes ownership of a malloc'd block that holds the names of entries
+  // adopted afterwards; only an empty registry takes one.
+  bool AdoptNameBlock(char* block, size_t size);
+  // Frees a name of an entry unless it lies in the name block.
+  void FreeName(char* name) const;
 
   // True when an entry other than the current one lists `name`, ignoring
   // case: the sharing test of a removal.

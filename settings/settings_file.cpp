@@ -72,10 +72,16 @@ FileStamp StampOnDisk() {
 
 bool SettingsFilePath(char* out, size_t capacity) { return PathInSettingsFolder(kFileName, out, capacity); }
 
-uint32_t ParseSettings(const unsigned char* bytes, size_t length, NameList* list) {
+namespace {
+
+// ParseSettings, with the registry loaded from `bytes` itself when
+// `owned` (a block from malloc that the registry then takes, or that is
+// freed here when no registry is read from it).
+uint32_t Parse(const unsigned char* bytes, size_t length, NameList* list, unsigned char* owned) {
   app.registry.Clear();
   if (length < sizeof(SettingsHeader) || memcmp(bytes, "KLVA", 4) != 0) {
     app.header = DefaultSettingsHeader();
+    free(owned);
     return 0;
   }
   memcpy(&app.header, bytes, sizeof(SettingsHeader));
@@ -89,13 +95,29 @@ uint32_t ParseSettings(const unsigned char* bytes, size_t length, NameList* list
     if (intact && version >= 0x12000) intact = ReadFolder(reader, app.zipFolder);
   }
   app.header.version = kSettingsVersion;
-  if (intact) LoadRegistry(app.registry, reader.data + reader.position, reader.Remaining());
+  size_t start = sizeof(SettingsHeader) + reader.position;
+  if (intact && owned) {
+    LoadRegistryInPlace(app.registry, owned, length, start);
+  } else {
+    free(owned);
+    if (intact) LoadRegistry(app.registry, bytes + start, length - start);
+  }
   if (list) {
     for (int32_t i = 0; i < app.registry.count; ++i) {
       if (!IsListedMasterNameExact(app.registry.items[i].name)) ListAddString(list, app.registry.items[i].name);
     }
   }
   return version;
+}
+
+}  // namespace
+
+uint32_t ParseSettings(const unsigned char* bytes, size_t length, NameList* list) {
+  return Parse(bytes, length, list, nullptr);
+}
+
+uint32_t ParseOwnedSettings(unsigned char* bytes, size_t length, NameList* list) {
+  return Parse(bytes, length, list, bytes);
 }
 
 uint32_t LoadSettings(NameList* list) {
@@ -109,9 +131,8 @@ uint32_t LoadSettings(NameList* list) {
     return 0;
   }
   lastKnown = StampOf(bytes, length);
-  uint32_t version = ParseSettings(bytes, length, list);
-  free(bytes);
-  return version;
+  // The registry keeps the file's bytes as the block of its names.
+  return ParseOwnedSettings(bytes, length, list);
 }
 
 void SerializeSettings(std::string* out) {

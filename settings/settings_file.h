@@ -42,9 +42,17 @@ void SaveRegistry(const ModRegistry& registry, std::string* out);
 // there whole, keeping the ones before it. Returns true when the data held
 // every record it announced.
 bool LoadRegistry(ModRegistry& registry, const unsigned char* bytes, size_t length);
+// The same over bytes[start, length) of a block from malloc, which the
+// registry takes whatever the outcome: the names are made in place in it,
+// without a copy or an allocation each.
+bool LoadRegistryInPlace(ModRegistry& registry, unsigned char* bytes, size_t length, size_t start);
 
 // Builds the file's bytes from the current state (the save without the
 // writing). Exposed for tests and benchmarks.
 void SerializeSettings(std::string* out);
 // Parses a file's bytes into the state as LoadSettings does.
 uint32_t ParseSettings(const unsigned char* bytes, size_t length, NameList* list);
+// The same over a block from malloc that is taken whatever the outcome:
+// the registry keeps its names in place in it, as LoadSettings does with
+// the file's bytes.
+uint32_t ParseOwnedSettings(unsigned char* bytes, size_t length, NameList* list);

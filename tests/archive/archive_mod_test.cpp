@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unzip.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -12,6 +13,7 @@
 
 #include "app/app_state.h"
 #include "archive/install_archive.h"
+#include "archive/parallel_deflate.h"
 #include "platform/files.h"
 #include "platform/prompts.h"
 #include "support/data_files_fixture.h"
@@ -127,42 +129,141 @@ TEST(ArchiveMod, AnEmptyModGivesAnArchiveWithoutEntries) {
 TEST(ArchiveMod, AFailedArchiveLeavesThePathAsItWas) {
   DataFilesFixture game;
   AddModWithFiles(game, "Mod", {{"a.esp", "plugin"}});
-  // The temporary file cannot be made: a folder stands in its place.
-  std::string target = game.WriteOutside("out.zip", "an older archive");
-  std::filesystem::create_directory(target + ".kelva-tmp");
+  // The temporary file is no longer than the chosen name: beside a name of
+  // one byte, every other one-byte name is taken, so none can be made, and
+  // none of those files is touched.
+  Names taken;
+  for (char c : std::string("0123456789abcdefghijklmnopqrstuvwxy")) {
+    std::string name(1, c);
+    game.WriteOutside(name, "kept " + name);
+    taken.push_back(name);
+  }
+  std::string target = game.scratch.At("z");
   bool written = true;
   ASSERT_TRUE(ArchiveMod(target.c_str(), "Mod", &written));
   EXPECT_FALSE(written);
-  std::string bytes;
-  ASSERT_TRUE(ReadTestFile(target, &bytes));
-  EXPECT_EQ(bytes, "an older archive");
+  Names expected = taken;
+  expected.push_back("game/Data Files/a.esp");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(FilesBelow(game.scratch.At("")), expected);
+  for (const std::string& name : taken) {
+    std::string bytes;
+    ASSERT_TRUE(ReadTestFile(game.scratch.At(name), &bytes));
+    EXPECT_EQ(bytes, "kept " + name);
+  }
+
+  // One name free: the archive is written through it, and it is gone again.
+  std::filesystem::remove(game.scratch.At("q"));
+  ASSERT_TRUE(ArchiveMod(target.c_str(), "Mod", &written));
+  EXPECT_TRUE(written);
+  EXPECT_EQ(ReadArchive(target).size(), 1u);
+  EXPECT_FALSE(TestPathExists(game.scratch.At("q")));
 
   // A folder that does not exist: nothing appears anywhere.
   std::string nowhere = game.scratch.At("missing/out.zip");
   written = true;
   ASSERT_TRUE(ArchiveMod(nowhere.c_str(), "Mod", &written));
   EXPECT_FALSE(written);
-  EXPECT_EQ(FilesBelow(game.scratch.At("")), (Names{"game/Data Files/a.esp", "out.zip"}));
+  EXPECT_FALSE(TestPathExists(game.scratch.At("missing")));
+}
+
+// The longest names a save dialog accepts: a file name of 255 bytes on
+// POSIX, a whole path of 255 bytes on Windows. The temporary file beside
+// it must fit too.
+TEST(ArchiveMod, TheLongestChosenNameIsWritten) {
+  DataFilesFixture game;
+  AddModWithFiles(game, "Mod", {{"a.esp", "plugin"}});
+#ifdef _WIN32
+  size_t nameLength = 255 - game.scratch.Path().size();
+#else
+  size_t nameLength = 255;
+#endif
+  ASSERT_GT(nameLength, 4u);
+  std::string name = std::string(nameLength - 4, 'n') + ".zip";
+  std::string target = game.scratch.At(name);
+  bool written = false;
+  ASSERT_TRUE(ArchiveMod(target.c_str(), "Mod", &written));
+  EXPECT_TRUE(written);
+  EXPECT_EQ(ReadArchive(target).size(), 1u);
+  EXPECT_EQ(FilesBelow(game.scratch.At("")), (Names{"game/Data Files/a.esp", name}));
 }
 
 // A recorded file that is there but cannot be read whole fails the archive
-// instead of going missing from one reported as written: on a 32-bit
-// build, a file larger than the address space (sparse, taking no room).
+// instead of going missing from one reported as written: a file longer
+// than a plain zip entry holds (sparse, taking no room), on the one-thread
+// path and on the parallel one.
 TEST(ArchiveMod, AFileThatCannotBeReadWholeFailsTheArchive) {
-  if (sizeof(size_t) > 4) GTEST_SKIP() << "a 64-bit build can hold the file";
+  for (int threads : {1, 4}) {
+    SCOPED_TRACE(threads);
+    DataFilesFixture game;
+    SetArchiveThreads(threads);
+    AddModWithFiles(game, "Mod", {{"a.esp", "plugin"}, {"Textures\\huge.dds", "x"}, {"b.esp", "plugin"}});
+    std::error_code error;
+    std::filesystem::resize_file(game.Data("Textures/huge.dds"), uint64_t{5} << 30, error);
+    ASSERT_FALSE(error) << error.message();
+    std::string target = game.WriteOutside("out.zip", "an older archive");
+    bool written = true;
+    ASSERT_TRUE(ArchiveMod(target.c_str(), "Mod", &written));
+    SetArchiveThreads(0);
+    EXPECT_FALSE(written);
+    std::string bytes;
+    ASSERT_TRUE(ReadTestFile(target, &bytes));
+    EXPECT_EQ(bytes, "an older archive");
+    EXPECT_EQ(FilesBelow(game.scratch.At("")), (Names{"game/Data Files/Textures/huge.dds", "game/Data Files/a.esp",
+                                                      "game/Data Files/b.esp", "out.zip"}));
+  }
+}
+
+// Deflated on several threads, the archive is the one-thread archive byte
+// for byte: entries, order, names, method, level flags, text marks, CRCs,
+// sizes and deflated data. The files cover empty, one byte, text and
+// random data, files longer than a worker's read piece, missing files, and
+// more files than the workers take ahead.
+TEST(ArchiveMod, ManyThreadsWriteTheSameArchiveAsOne) {
   DataFilesFixture game;
-  AddModWithFiles(game, "Mod", {{"a.esp", "plugin"}, {"Textures\\huge.dds", "x"}});
-  std::error_code error;
-  std::filesystem::resize_file(game.Data("Textures/huge.dds"), uint64_t{3} << 30, error);
-  ASSERT_FALSE(error) << error.message();
-  std::string target = game.WriteOutside("out.zip", "an older archive");
-  bool written = true;
-  ASSERT_TRUE(ArchiveMod(target.c_str(), "Mod", &written));
-  EXPECT_FALSE(written);
-  std::string bytes;
-  ASSERT_TRUE(ReadTestFile(target, &bytes));
-  EXPECT_EQ(bytes, "an older archive");
-  EXPECT_FALSE(TestPathExists(target + ".kelva-tmp"));
+  std::vector<std::pair<std::string, std::string>> files = {
+      {"Empty.esp", std::string()},  // recorded, missing: left out
+      {"Meshes\\a\\big text.nif", std::string()},
+      {"Textures\\random.dds", Bytes(700000, 7)},
+      {"one.esp", "x"},
+  };
+  std::string text;
+  while (text.size() < 900000) text += "vertex 0.125 -1.5 normal node bone ";
+  files[1].second = text;
+  for (int i = 0; i < 40; ++i) {
+    files.push_back({"Sound\\s" + std::to_string(i) + ".wav", i % 3 ? Bytes(1000 * i, i) : text.substr(0, 500 * i)});
+  }
+  AddModWithFiles(game, "Mod", files);
+  ASSERT_TRUE(WriteTestFile(game.Data("Meshes/a/big text.nif"), text));
+  ASSERT_TRUE(WriteTestFile(game.Data("Empty.esp"), ""));
+  std::filesystem::remove(game.Data("Empty.esp"));
+  ASSERT_TRUE(WriteTestFile(game.Data("zero.esp"), ""));
+  ASSERT_TRUE(app.registry.AddFileToCurrent("zero.esp"));
+
+  // The last run shares a block smaller than most files' output: they
+  // wait for room, and the larger ones pass in blocks of their own.
+  std::string archives[4];
+  const int threads[4] = {1, 2, 8, 8};
+  for (int i = 0; i < 4; ++i) {
+    SetArchiveThreads(threads[i]);
+    SetSharedDeflateBlock(i == 3 ? 64 << 10 : 0);
+    std::string target = game.scratch.At("out" + std::to_string(i) + ".zip");
+    bool written = false;
+    ASSERT_TRUE(ArchiveMod(target.c_str(), "Mod", &written));
+    EXPECT_TRUE(written);
+    EXPECT_EQ(LoadPercent(app.progress), 97);  // 44 of 45 files before the last
+    ASSERT_TRUE(ReadTestFile(target, &archives[i]));
+  }
+  SetArchiveThreads(0);
+  SetSharedDeflateBlock(0);
+  std::vector<ArchivedEntry> entries = ReadArchive(game.scratch.At("out0.zip"));
+  ASSERT_EQ(entries.size(), 43u);  // Empty.esp and s0.wav are missing
+  EXPECT_EQ(entries[0].name, "Meshes\\a\\big text.nif");
+  EXPECT_EQ(entries[0].bytes, text);
+  EXPECT_EQ(entries[42].name, "zero.esp");
+  EXPECT_TRUE(archives[0] == archives[1]) << "2 threads";
+  EXPECT_TRUE(archives[0] == archives[2]) << "8 threads";
+  EXPECT_TRUE(archives[0] == archives[3]) << "8 threads, 64 KB shared";
 }
 
 TEST(ArchiveMod, RoundTripThroughInstall) {

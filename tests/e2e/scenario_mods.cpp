@@ -27,6 +27,17 @@ struct ModsFixture {
   GameFixture game;
 };
 
+// Extends a file to `length` bytes without writing them.
+bool GrowSparse(const std::string& path, unsigned long long length) {
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  LARGE_INTEGER end;
+  end.QuadPart = static_cast<LONGLONG>(length);
+  bool grown = SetFilePointerEx(file, end, nullptr, FILE_BEGIN) && SetEndOfFile(file);
+  CloseHandle(file);
+  return grown;
+}
+
 HWND OpenRename(const Session& session) {
   PressButton(session.main, IDC_RENAME);
   return WaitForWindow(session, "Rename plugin");
@@ -131,16 +142,18 @@ void ArchiveSelected(const Session& session, const ModsFixture& f) {
   CheckMainWindow(session.main, {"!LAMPS", "Tree Pack", "Zed"}, 1, "12345 Bytes", "after Archive");
   CHECK(before == SettingsBytes(f.settings));
 
-  // An archive that cannot be written is reported. The archive is first
-  // written beside the chosen path under a temporary name; a folder of
-  // that name stands in for a full or read-only disk.
-  MakeFolders(f.out + "Blocked.zip.kelva-tmp");
+  // An archive that cannot be written is reported. A recorded file grown
+  // past what a zip entry holds (5 GB, sparse) stands in for a full disk.
+  std::string plugin = f.game.data + "Tree Pack.esp", pluginBytes;
+  REQUIRE(ReadFileBytes(plugin, &pluginBytes));
+  REQUIRE(GrowSparse(plugin, 5ull << 30));
   PressButton(session.main, IDC_ARCHIVE);
   CHECK(ChooseInFileDialog(session, "Archive Plugin...", f.out + "Blocked.zip"));
   CHECK(AnswerMessageBox(session, "Error", "The archive could not be written.", IDOK, "archive-failed"));
   CHECK(WaitUntilSettled(session));
   CHECK(!FileThere(f.out + "Blocked.zip"));
   CHECK(before == SettingsBytes(f.settings));
+  CHECK(WriteFileBytes(plugin, pluginBytes));
 }
 
 // The plugin is scanned into a temporary entry, archived under its plain

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -86,6 +87,23 @@ TEST_F(BackgroundJob, AWorkerWithoutAThreadRunsInline) {
   ASSERT_EQ(samples.size(), 1u);
   EXPECT_TRUE(samples[0].done);
   EXPECT_EQ(samples[0].percent, 99);
+}
+
+// Without a window the wait ends with the worker, not at a clock's tick:
+// four jobs that end at once take far less than one 250 ms tick.
+TEST_F(BackgroundJob, AJobThatEndsAtOnceIsNotWaitedFor) {
+  auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < 4; ++i) {
+    SlowJob job;
+    RunBackgroundJob(SlowWorker, &job, "quick");
+    EXPECT_TRUE(job.finished);
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(250));
+  ASSERT_EQ(samples.size(), 4u);
+  for (const Sample& sample : samples) {
+    EXPECT_TRUE(sample.done);
+    EXPECT_EQ(sample.percent, 99);
+  }
 }
 
 TEST_F(BackgroundJob, ASecondJobStartsFromZero) {

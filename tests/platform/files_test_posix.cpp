@@ -47,14 +47,19 @@ TEST(FilesPosix, ExactNameWinsElseTheFirstInByteOrder) {
       {"MESHES\\b\\x.nif", "Meshes/b/x.nif"},
       {"Meshes\\New\\c.nif\\", "Meshes/New/c.nif/"},
   };
-  for (const Case& c : cases) {
-    // '/' separates as '\' does, and a found path is found as itself.
-    std::string slashed = c.given;
-    std::replace(slashed.begin(), slashed.end(), '\\', '/');
-    for (const std::string& spelling : {std::string(c.given), slashed, std::string(c.found)}) {
-      EXPECT_EQ(HostPath((base + spelling).c_str()), base + c.found) << spelling;
+  // Uncached, then twice through a folder cache: the same names.
+  for (int pass = 0; pass < 3; ++pass) {
+    if (pass == 1) BeginFolderCache();
+    for (const Case& c : cases) {
+      // '/' separates as '\' does, and a found path is found as itself.
+      std::string slashed = c.given;
+      std::replace(slashed.begin(), slashed.end(), '\\', '/');
+      for (const std::string& spelling : {std::string(c.given), slashed, std::string(c.found)}) {
+        EXPECT_EQ(HostPath((base + spelling).c_str()), base + c.found) << spelling << " pass " << pass;
+      }
     }
   }
+  EndFolderCache();
   unsigned char* bytes = nullptr;
   size_t length = 0;
   ASSERT_TRUE(ReadWholeFile((base + "MESHES\\a.Nif").c_str(), &bytes, &length));
@@ -72,6 +77,51 @@ TEST(FilesPosix, NewFoldersJoinTheExistingSpelling) {
   EXPECT_EQ(Listing(scratch.At("meshes/y")), std::vector<std::string>{"z"});
   EXPECT_TRUE(RemoveEmptyFolder((scratch.Path() + "Meshes\\Y\\Z").c_str()));
   EXPECT_TRUE(Listing(scratch.At("meshes/y")).empty());
+}
+
+// Within a folder cache, what a command removes or moves is looked up
+// afresh: the next name in byte order takes its place, and a name written
+// anew in another spelling is found.
+TEST(FilesPosix, AFolderCacheFollowsTheCommandsOwnChanges) {
+  ScratchFolder scratch;
+  const std::string base = scratch.Path();
+  for (const char* name : {"Meshes/sub/f.nif", "meshes/sub/f.nif", "meshes/sub/g.nif"}) {
+    ASSERT_TRUE(WriteTestFile(scratch.At(name), name));
+  }
+  const std::string given = base + "MESHES\\SUB\\f.nif";
+  BeginFolderCache();
+  BeginFolderCache();  // nested: the inner End keeps it
+  EndFolderCache();
+  EXPECT_EQ(HostPath(given.c_str()), base + "Meshes/sub/f.nif");
+  EXPECT_TRUE(RemoveFileAt(given.c_str()));
+  EXPECT_TRUE(RemoveEmptyFolder((base + "MESHES\\SUB").c_str()));
+  EXPECT_TRUE(RemoveEmptyFolder((base + "MESHES").c_str()));
+  EXPECT_EQ(HostPath(given.c_str()), base + "meshes/sub/f.nif");
+
+  // Removed, then written again in capitals: the capitals are what is there.
+  EXPECT_TRUE(RemoveFileAt(given.c_str()));
+  FILE* file = OpenFileStream((base + "Meshes\\Sub\\F.NIF").c_str(), "wb");
+  ASSERT_NE(file, nullptr);
+  fclose(file);
+  EXPECT_EQ(HostPath(given.c_str()), base + "meshes/sub/F.NIF");
+
+  // Moved away: the move's source is no longer found.
+  ASSERT_TRUE(WriteTestFile(scratch.At("meshes/sub/h.tmp"), "h"));
+  EXPECT_EQ(HostPath((base + "MESHES\\SUB\\H.TMP").c_str()), base + "meshes/sub/h.tmp");
+  EXPECT_TRUE(ReplaceFileAtomically((base + "MESHES\\SUB\\H.TMP").c_str(), (base + "meshes\\sub\\g.nif").c_str()));
+  EXPECT_FALSE(FileExists((base + "MESHES\\SUB\\H.TMP").c_str()));
+  EXPECT_EQ(Listing(scratch.At("meshes/sub")), (std::vector<std::string>{"F.NIF", "g.nif"}));
+
+  // A whole folder removed and made again: found again, and new folders
+  // join its spelling.
+  EXPECT_TRUE(RemoveFileAt((base + "meshes\\sub\\F.NIF").c_str()));
+  EXPECT_TRUE(RemoveFileAt((base + "meshes\\sub\\g.nif").c_str()));
+  EXPECT_TRUE(RemoveEmptyFolder((base + "MESHES\\SUB").c_str()));
+  EXPECT_TRUE(MakeFolder((base + "MESHES\\Sub").c_str()));
+  EXPECT_TRUE(MakeFolder((base + "meshes\\SUB\\deeper").c_str()));
+  EXPECT_EQ(Listing(scratch.At("meshes")), std::vector<std::string>{"Sub"});
+  EXPECT_EQ(Listing(scratch.At("meshes/Sub")), std::vector<std::string>{"deeper"});
+  EndFolderCache();
 }
 
 }  // namespace

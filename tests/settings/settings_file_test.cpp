@@ -297,6 +297,47 @@ TEST_F(SettingsFile, SaveThenLoadGivesEverythingBack) {
   EXPECT_EQ(Saved(), first);
 }
 
+// The names of a load share one block (the file's own bytes for a load
+// from disk, a copy for bytes parsed in memory). Every change of the
+// registry afterwards mixes them with names of their own; under the
+// sanitizers a name freed wrongly, or one left behind, fails this.
+TEST_F(SettingsFile, LoadedNamesLiveThroughEveryChange) {
+  const std::string bytes = HeaderBytes(0x15000, 1) + Stored("game\\") + Stored("") + Le32(3) +
+                            EntryBytes("Alpha", 10, {"a.esp", "Meshes\\a.nif", "Textures\\a.dds"}) +
+                            EntryBytes("Beta", 20, {"b.esp"}) + EntryBytes("", 0, {""});
+  for (bool fromDisk : {true, false}) {
+    SCOPED_TRACE(fromDisk ? "LoadSettings" : "ParseSettings");
+    ResetAppState();
+    strcpy(app.settingsFolder, scratch.Path().c_str());
+    NameList list;
+    if (fromDisk) {
+      ASSERT_EQ(Load(bytes, &list), 0x15000u);
+    } else {
+      ASSERT_EQ(ParseSettings(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), &list), 0x15000u);
+    }
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Alpha", "Beta", ""}));
+    EXPECT_EQ(FilesOf(0), (std::vector<std::string>{"a.esp", "Meshes\\a.nif", "Textures\\a.dds"}));
+    EXPECT_EQ(FilesOf(2), std::vector<std::string>{""});
+    ASSERT_TRUE(app.registry.SelectMod("Alpha"));
+    ASSERT_TRUE(app.registry.RenameCurrent("Alpha renamed"));
+    app.registry.TakeBackLastFile();
+    ASSERT_TRUE(app.registry.AddFileToCurrent("Icons\\new.tga"));
+    app.registry.TakeBackLastFile();
+    ASSERT_TRUE(app.registry.AddFileToCurrent("Icons\\kept.tga"));
+    ASSERT_TRUE(app.registry.SelectMod("Beta"));
+    ASSERT_TRUE(app.registry.ForgetCurrent());
+    ASSERT_TRUE(app.registry.AddMod("Gamma"));
+    ASSERT_TRUE(app.registry.AddFileToCurrent("g.esp"));
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Alpha renamed", "", "Gamma"}));
+    EXPECT_EQ(FilesOf(0), (std::vector<std::string>{"a.esp", "Meshes\\a.nif", "Icons\\kept.tga"}));
+    ASSERT_TRUE(SaveSettings());
+    // A second load replaces the first one's block.
+    ASSERT_EQ(LoadSettings(&list), 0x15000u);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Alpha renamed", "", "Gamma"}));
+    EXPECT_EQ(FilesOf(2), std::vector<std::string>{"g.esp"});
+  }
+}
+
 TEST_F(SettingsFile, MasterEntriesStayOffTheListButOtherCasesShow) {
   std::string entries;
   const std::vector<std::string> stored = {"Zeta", "Morrowind", "morrowind", "Tribunal", "alpha",

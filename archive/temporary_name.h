@@ -1,0 +1,13 @@
+// The file an archive is written to before it is moved onto the chosen path.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+// Creates a new, empty file in the folder of `path`, under a short name no
+// longer than the chosen file's own (at most 12 bytes), so that any path a
+// save dialog accepts also has room for it. The file is made exclusively:
+// nothing that exists is overwritten, and the chosen name itself is never
+// taken. Returns the stream open for binary writing and the file's path in
+// `temporary`; null when no such file could be made.
+FILE* CreateTemporaryBeside(const char* path, std::string* temporary);
