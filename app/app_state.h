@@ -6,6 +6,7 @@
 #include "jobs/progress_state.h"
 #include "platform/paths.h"
 #include "platform/window_handle.h"
+#include "registry/kept_versions.h"
 #include "registry/mod_names.h"
 #include "registry/mod_registry.h"
 #include "settings/settings_header.h"
@@ -22,6 +23,9 @@ struct AppState {
   char nameBuffer[kModNameCapacity] = {};
   SettingsHeader header = {};
   ModRegistry registry;
+  // The store of replaced files' versions; LoadSettings opens it and
+  // hands it to the registry.
+  KeptVersions kept;
   ProgressState progress;
   // The two long-lived file dialogs belong to the window executable; the
   // core never touches them, so they are reached through pointers set there.

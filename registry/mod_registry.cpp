@@ -2,11 +2,13 @@
 // side of the registry. Arrays grow by 32 slots and never shrink.
 #include "registry/mod_registry.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
 #include "app/text.h"
 #include "registry/file_name_index.h"
+#include "registry/kept_versions.h"
 #include "registry/mod_names.h"
 
 namespace {
@@ -66,6 +68,28 @@ FileNameIndex* ModRegistry::Index() {
 bool ModRegistry::ListedByAnotherEntry(const char* name) {
   HolderTest test{this};
   return IndexAnyHolder(Index(), name, IsOtherEntry, &test);
+}
+
+namespace {
+
+struct Collect {
+  int32_t current;
+  std::vector<int32_t>* entries;
+};
+
+bool CollectOther(void* context, int32_t entry) {
+  Collect* collect = static_cast<Collect*>(context);
+  if (entry != collect->current) collect->entries->push_back(entry);
+  return false;
+}
+
+}  // namespace
+
+void ModRegistry::OtherEntriesListing(const char* name, std::vector<int32_t>* entries) {
+  entries->clear();
+  Collect collect{current, entries};
+  IndexAnyHolder(Index(), name, CollectOther, &collect);
+  std::sort(entries->begin(), entries->end());
 }
 
 void ModRegistry::DropCurrentEntry() {
@@ -179,6 +203,7 @@ bool ModRegistry::RenameCurrent(const char* newName) {
   if (!Current() || NameInUse(newName, current)) return false;
   char* copy = DuplicateText(newName);
   if (!copy) return false;
+  RenameKeptOwner(kept, items[current].name, copy);
   FreeName(items[current].name);
   items[current].name = copy;
   return true;

@@ -6,8 +6,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 struct FileNameIndex;
+struct KeptVersions;
 
 // What placing one file came to.
 enum PlaceOutcome {
@@ -41,6 +43,9 @@ struct ModRegistry {
   // its bytes in the block), and the block goes at Clear.
   char* nameBlock = nullptr;
   size_t nameBlockSize = 0;
+  // The versions of replaced files, kept so that a removal can put them
+  // back; null when there is no store, and replacing is then for good.
+  KeptVersions* kept = nullptr;
 
   ModRegistry() = default;
   ModRegistry(const ModRegistry&) = delete;
@@ -89,6 +94,9 @@ struct ModRegistry {
   // True when an entry other than the current one lists `name`, ignoring
   // case: the sharing test of a removal.
   bool ListedByAnotherEntry(const char* name);
+  // The entries other than the current one that list `name`, ignoring
+  // case, in registry order.
+  void OtherEntriesListing(const char* name, std::vector<int32_t>* entries);
 
  private:
   // The index, built first when it does not exist yet.

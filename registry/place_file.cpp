@@ -9,6 +9,7 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "registry/keep_replace_prompt.h"
+#include "registry/kept_versions.h"
 #include "registry/mod_registry.h"
 
 namespace {
@@ -47,8 +48,10 @@ bool WriteWhole(const char* path, const void* content, uint32_t length) {
 }
 
 // Writes the file unless the same bytes are there or the user keeps the
-// different file that is.
-PlaceOutcome WriteAtPlace(const char* dataFolder, const char* name, const void* content, uint32_t length) {
+// different file that is. A file replaced has its bytes kept first; when
+// they cannot be, it stays as it was rather than being lost.
+PlaceOutcome WriteAtPlace(ModRegistry& registry, const char* dataFolder, const char* name, const void* content,
+                          uint32_t length) {
   size_t folderLength = strlen(dataFolder);
   size_t nameLength = strlen(name);
   if (folderLength + nameLength >= kPathCapacity) return kPlacePathTooLong;
@@ -66,12 +69,18 @@ PlaceOutcome WriteAtPlace(const char* dataFolder, const char* name, const void* 
     MakeFolder(prefix);
   }
 
+  Placement placement = kPlacedNew;
   if (FILE* existing = OpenFileStream(target, "rb")) {
     bool same = HoldsSameBytes(existing, static_cast<const unsigned char*>(content), length);
     fclose(existing);
+    if (same) NotePlacement(registry.kept, registry, name, kPlacedSame, false);
     if (same || AskKeepOrReplace(target) == 0) return kPlaceLeftAsItWas;
+    if (!KeepBeforeOverwrite(registry.kept, registry, name, target)) return kPlaceLeftAsItWas;
+    placement = kPlacedReplaced;
   }
-  return WriteWhole(target, content, length) ? kPlaceWritten : kPlaceNotWritten;
+  bool written = WriteWhole(target, content, length);
+  NotePlacement(registry.kept, registry, name, placement, written);
+  return written ? kPlaceWritten : kPlaceNotWritten;
 }
 
 }  // namespace
@@ -79,7 +88,7 @@ PlaceOutcome WriteAtPlace(const char* dataFolder, const char* name, const void* 
 PlaceOutcome ModRegistry::PlaceFile(const char* dataFolder, const void* content, uint32_t length) {
   ModRecord* record = Current();
   if (!record || record->fileCount == 0) return kPlaceNotWritten;
-  PlaceOutcome outcome = WriteAtPlace(dataFolder, record->files[record->fileCount - 1], content, length);
+  PlaceOutcome outcome = WriteAtPlace(*this, dataFolder, record->files[record->fileCount - 1], content, length);
   // A file that stays as it was belongs to whoever put it there: recorded
   // here, this mod's removal would delete it. Only when another entry lists
   // it too is it this mod's as well, so that the removal of either spares it.

@@ -1,94 +1,89 @@
-// Removing the current mod: delete each of its files that no other entry
-// lists, then the folders that leaves empty, innermost first; then drop the
-// entry. Failed deletions are passed over: the entry goes whatever happened.
+// Removing the current mod: carry out its removal plan (delete what no
+// other entry lists, put back kept versions where the mod's own replaced
+// them), remove the folders that leaves empty, innermost first, and drop
+// the entry. Failed deletions are passed over: the entry goes whatever
+// happened.
 #include <cstring>
-#include <string_view>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "app/text.h"
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "registry/kept_versions.h"
 #include "registry/mod_registry.h"
+#include "registry/removal_plan.h"
 
 namespace {
 
-// A component that names no folder of its own: empty, ".", or (as Windows
-// trims trailing dots and spaces from a path's last component) made only of
-// dots and spaces.
-bool IsEmptyComponent(const char* begin, const char* end) {
-  for (const char* p = begin; p < end; ++p) {
-    if (*p != '.' && *p != ' ') return false;
-  }
-  return true;
-}
+bool RemovesFolders(RemovalAction action) { return action == kRemovalDelete || action == kRemovalSkipNotFound; }
 
-// True when the first `length` bytes of the relative name name a folder
-// below the Data Files folder, not the Data Files folder itself.
-bool NamesSubfolder(const char* name, size_t length) {
-  const char* end = name + length;
-  for (const char* begin = name; begin < end;) {
-    const char* stop = begin;
-    while (stop < end && !IsSeparator(*stop)) ++stop;
-    if (!IsEmptyComponent(begin, stop)) return true;
-    begin = stop + 1;
-  }
-  return false;
-}
-
-// Whether the file is deleted at all: not when its path does not fit the
-// path buffer (it stays), nor when the stored name, which may come from
-// a settings file as it was written, would reach outside the Data Files
-// folder.
-bool CanBeAddressed(size_t folderLength, const char* name) {
-  return folderLength + strlen(name) < kPathCapacity && !LeadsOutsideDataFiles(name);
-}
-
-// Calls visit(length) for each folder the name lies in, innermost first:
-// the name cut at each '\' after its first character.
+// Calls visit(length) for each '\' of the name after its first character,
+// innermost first.
 template <typename Visit>
-void ForEachFolderInnermostFirst(const char* name, Visit visit) {
-  for (size_t i = strlen(name); i-- > 1;) {
-    if (name[i] == '\\' && NamesSubfolder(name, i)) visit(i);
+void ForEachCut(const std::string& name, Visit visit) {
+  for (size_t i = name.size(); i-- > 1;) {
+    if (name[i] == '\\') visit(i);
   }
+}
+
+// Folders are told apart without regard to case, as the file system does.
+std::string Folded(std::string name) {
+  for (char& c : name) c = static_cast<char>(FoldAscii(static_cast<unsigned char>(c)));
+  return name;
 }
 
 }  // namespace
 
 bool ModRegistry::RemoveCurrent(const char* dataFolder) {
-  ModRecord* record = Current();
-  if (!record) return false;
+  if (!Current()) return false;
   size_t folderLength = strlen(dataFolder);
   // Every path below is built on the folder: one that leaves no room in
   // the buffer refuses the removal, with the entry kept.
   if (folderLength >= kPathCapacity) return false;
+  RemovalPlan plan;
+  if (!PlanRemoval(*this, kept, dataFolder, &plan)) return false;
 
-  // Which files go, and for each folder the last of them that lies in it.
-  // Deleting only removes files, so a folder not empty after its last
-  // file's deletion was not empty before either: trying to remove it once,
-  // after that file, ends exactly as trying after every file, without the
-  // thousands of removals that can only fail.
-  std::vector<bool> deleting(static_cast<size_t>(record->fileCount));
-  std::unordered_map<std::string_view, int32_t> lastInFolder;
-  for (int32_t i = 0; i < record->fileCount; ++i) {
-    const char* name = record->files[i];
-    deleting[i] = CanBeAddressed(folderLength, name) && !ListedByAnotherEntry(name);
-    if (!deleting[i]) continue;
-    ForEachFolderInnermostFirst(name, [&](size_t length) { lastInFolder[std::string_view(name, length)] = i; });
+  // The folders the plan found to be emptied, each tried once, after the
+  // last file in it: deleting only removes files, so a folder not empty
+  // then was not empty before either.
+  std::unordered_map<std::string, size_t> lastInFolder;
+  std::unordered_map<std::string, bool> planned;
+  for (const std::string& folder : plan.folders) planned[Folded(folder)] = true;
+  for (size_t i = 0; i < plan.steps.size(); ++i) {
+    if (!RemovesFolders(plan.steps[i].action)) continue;
+    ForEachCut(plan.steps[i].name, [&](size_t length) {
+      std::string folder = Folded(plan.steps[i].name.substr(0, length));
+      if (planned.count(folder)) lastInFolder[folder] = i;
+    });
   }
 
+  std::vector<bool> putBack(plan.steps.size());
   char path[kPathCapacity];
   memcpy(path, dataFolder, folderLength);
-  for (int32_t i = 0; i < record->fileCount; ++i) {
-    if (!deleting[i]) continue;
-    const char* name = record->files[i];
-    strcpy(path + folderLength, name);
-    RemoveFileAt(path);
-    ForEachFolderInnermostFirst(name, [&](size_t length) {
-      if (lastInFolder[std::string_view(name, length)] != i) return;
+  for (size_t i = 0; i < plan.steps.size(); ++i) {
+    const RemovalStep& step = plan.steps[i];
+    if (step.action == kRemovalSkipTooLong || step.action == kRemovalSkipOutside) continue;
+    strcpy(path + folderLength, step.name.c_str());
+    if (step.sameAs >= 0) {
+      putBack[i] = putBack[static_cast<size_t>(step.sameAs)];
+    } else if (step.action == kRemovalDelete) {
+      RemoveFileAt(path);
+    } else if (step.action == kRemovalPutBackVersion || step.action == kRemovalPutBackOriginal) {
+      const KeptCopy& copy = kept->index.paths[static_cast<size_t>(step.keptPath)].kept[static_cast<size_t>(step.keptCopy)];
+      putBack[i] = PutBackKeptCopy(*kept, copy, path, folderLength);
+    }
+    if (!RemovesFolders(step.action)) continue;
+    ForEachCut(step.name, [&](size_t length) {
+      auto found = lastInFolder.find(Folded(step.name.substr(0, length)));
+      if (found == lastInFolder.end() || found->second != i) return;
       path[folderLength + length] = '\0';
       RemoveEmptyFolder(path);
     });
   }
+  std::string removed = Current()->name;
   DropCurrentEntry();
+  SettleKeptVersions(kept, *this, removed.c_str(), plan, putBack);
   return true;
 }

@@ -121,6 +121,8 @@ uint32_t ParseOwnedSettings(unsigned char* bytes, size_t length, NameList* list)
 }
 
 uint32_t LoadSettings(NameList* list) {
+  OpenKeptVersions(&app.kept, app.settingsFolder);
+  app.registry.kept = &app.kept;
   char path[kPathCapacity];
   unsigned char* bytes = nullptr;
   size_t length = 0;
@@ -150,6 +152,9 @@ bool SaveSettings() {
   SerializeSettings(&bytes);
   if (!WriteFileWhole(path, kTemporaryName, bytes.data(), bytes.size())) return false;
   lastKnown = StampOf(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+  // After the record: an index that is not saved now is saved with the
+  // next change, and until then still names every copy it might need.
+  SaveKeptVersions(app.registry.kept);
   return true;
 }
 

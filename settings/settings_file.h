@@ -14,7 +14,8 @@
 // named exactly "Morrowind", "Tribunal" or "Bloodmoon" to the list. Returns
 // the version found, or 0 when there was no usable file. A damaged file
 // keeps what was read completely before the damage; the file itself is not
-// touched.
+// touched. Also opens the store of kept versions in the settings folder
+// and hands it to the registry.
 uint32_t LoadSettings(NameList* list);
 
 // Writes the whole file: the new content goes to a temporary file beside
@@ -23,6 +24,7 @@ uint32_t LoadSettings(NameList* list);
 // with the previous file exactly as it was, on any failure. When no
 // temporary file can be made there but the file itself can be written, it
 // is written in place instead (see WriteFileWhole).
+// Then the store's index, when it changed.
 bool SaveSettings();
 
 // True when "Kelva.cfg" on disk is not what this process last loaded or

@@ -80,6 +80,8 @@ bool TestPathExists(const std::string& path) {
 
 void ResetAppState() {
   app.registry.Clear();
+  app.registry.kept = nullptr;
+  app.kept = KeptVersions();
   app.header = DefaultSettingsHeader();
   app.settingsFolder[0] = app.gameFolder[0] = app.dataFolder[0] = app.zipFolder[0] = '\0';
   app.nameBuffer[0] = '\0';

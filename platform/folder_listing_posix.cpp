@@ -1,0 +1,30 @@
+// Folder listings on POSIX, through the same case-blind path resolution as
+// every other file operation.
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <cstring>
+
+#include "platform/files.h"
+#include "platform/folder_listing.h"
+#include "platform/host_path_posix.h"
+
+bool ListFolder(const char* path, std::vector<FolderItem>* items) {
+  items->clear();
+  std::string host = HostPath(path);
+  DIR* dir = opendir(host.empty() ? "." : host.c_str());
+  if (!dir) return false;
+  while (struct dirent* entry = readdir(dir)) {
+    if (strcmp(entry->d_name, ".") == 0 || strcmp(entry->d_name, "..") == 0) continue;
+    struct stat info;
+    bool folder = lstat(JoinHostPath(host, entry->d_name).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    items->push_back(FolderItem{entry->d_name, folder});
+  }
+  closedir(dir);
+  return true;
+}
+
+bool FolderExists(const char* path) {
+  struct stat info;
+  return stat(HostPath(path).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}

@@ -1,0 +1,79 @@
+// Kept versions: before an install replaces a file, its bytes are copied to
+// "Kelva.store\" in the settings folder, so that removing the mod can put
+// back what it replaced. The store has an index of its own (see
+// settings/store_index.h); "Kelva.cfg" knows nothing of it, and without a
+// store the registry works as it always did.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "settings/store_index.h"
+
+struct ModRegistry;
+
+struct KeptVersions {
+  // "<settings folder>Kelva.store\"; empty when that would not fit.
+  char folder[256] = {};
+  StoreIndex index;
+  // The index file was there but could not be read whole: nothing is swept,
+  // and the file is set aside as "index.bad" before it is first replaced.
+  bool damaged = false;
+  // The index in memory differs from the file.
+  bool changed = false;
+  // Tests interrupt the writes here: a step refused ends the operation as
+  // a crash would at that point.
+  bool (*allowStep)(void* context, int step) = nullptr;
+  void* stepContext = nullptr;
+};
+
+// The steps of keeping a version, after those of an index save.
+enum KeepStep { kKeepStepCopy = 10, kKeepStepCopySync };
+
+// Reads the index of the store below `settingsFolder` (ending in '\') and
+// deletes the copies an interrupted operation left unnamed. An absent store
+// is an empty one; nothing is created until a version is kept.
+void OpenKeptVersions(KeptVersions* kept, const char* settingsFolder);
+// Writes the index when it changed, then deletes the copies it no longer
+// names. False when the index could not be written.
+bool SaveKeptVersions(KeptVersions* kept);
+
+// Before the current mod's file `name` at `target` is overwritten: copies
+// the file into the store, syncs it and saves the index naming it. False
+// when that could not be done whole; the file must then stay as it is.
+// True, doing nothing, without a store.
+bool KeepBeforeOverwrite(KeptVersions* kept, ModRegistry& registry, const char* name, const char* target);
+
+enum Placement { kPlacedNew, kPlacedSame, kPlacedKept, kPlacedReplaced };
+// What placing the current mod's file `name` came to; `written` when the
+// target was opened for writing. A replacement that could not be written
+// takes its kept version back out of the store.
+void NotePlacement(KeptVersions* kept, ModRegistry& registry, const char* name, Placement placement, bool written);
+
+// A mod's new name, in every owner list of the index.
+void RenameKeptOwner(KeptVersions* kept, const char* from, const char* to);
+// Drops every kept version and deletes every copy in the store folder.
+bool ClearKeptVersions(KeptVersions* kept);
+
+// The index's record for a name below the Data Files folder (compared
+// ignoring case), or null.
+KeptPath* FindKeptPath(KeptVersions* kept, const char* name);
+const KeptPath* FindKeptPath(const KeptVersions* kept, const char* name);
+// The path of a copy in the store.
+std::string KeptCopyPath(const KeptVersions& kept, uint32_t copy);
+
+enum CopyCheck { kCopyIntact, kCopyMissing, kCopyDamaged };
+// Reads the copy whole and compares its size and CRC-32 with the index.
+CopyCheck CheckKeptCopy(const KeptVersions& kept, const KeptCopy& copy);
+// The CRC-32 (as zip uses) of a whole file, and its size; false when it
+// cannot be read.
+bool FileSizeAndCrc(const char* path, uint64_t* size, uint32_t* crc);
+
+// Writes kept copy `copy` of record `path` to `target`, making its folders
+// (`dataLength` bytes of `target` are the Data Files folder) and syncing it.
+bool PutBackKeptCopy(const KeptVersions& kept, const KeptCopy& copy, const char* target, size_t dataLength);
+// After an entry left the registry: names that no longer belong to an
+// entry leave the owner lists; a copy that nothing can put back any more
+// (no owner left and not the one from before any mod, or a path no entry
+// lists) is dropped, and a record left with nothing to say goes.
+void PruneKeptVersions(KeptVersions* kept, ModRegistry& registry);

@@ -1,0 +1,268 @@
+// Deciding what removing the current mod does to each of its files, and
+// telling the index afterwards what was done.
+#include "registry/removal_plan.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <set>
+
+#include "app/text.h"
+#include "platform/files.h"
+#include "platform/folder_listing.h"
+#include "registry/kept_versions.h"
+#include "registry/mod_registry.h"
+
+namespace {
+
+const size_t kPathCapacity = 256;
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+std::string Folded(const std::string& name) {
+  std::string key = name;
+  for (char& c : key) {
+    c = static_cast<char>(FoldAscii(static_cast<unsigned char>(c == '/' ? '\\' : c)));
+  }
+  return key;
+}
+
+// A component that names no folder of its own: empty, ".", or (as Windows
+// trims trailing dots and spaces from a path's last component) made only of
+// dots and spaces.
+bool IsEmptyComponent(const char* begin, const char* end) {
+  for (const char* p = begin; p < end; ++p) {
+    if (*p != '.' && *p != ' ') return false;
+  }
+  return true;
+}
+
+// True when the first `length` bytes of the relative name name a folder
+// below the Data Files folder, not the Data Files folder itself.
+bool NamesSubfolder(const char* name, size_t length) {
+  const char* end = name + length;
+  for (const char* begin = name; begin < end;) {
+    const char* stop = begin;
+    while (stop < end && !IsSeparator(*stop)) ++stop;
+    if (!IsEmptyComponent(begin, stop)) return true;
+    begin = stop + 1;
+  }
+  return false;
+}
+
+bool IsPutBack(RemovalAction action) {
+  return action == kRemovalPutBackVersion || action == kRemovalPutBackOriginal;
+}
+
+bool Contains(const std::vector<std::string>& names, const std::string& name) {
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// The newest kept version that can go back when the mod's own version
+// leaves: one from before any mod, or one whose owner still lists the file.
+// Its copy must be there.
+bool FindPutBack(const KeptVersions& kept, const KeptPath& path, const char* mod,
+                 const std::vector<std::string>& listers, RemovalStep* step) {
+  for (size_t c = path.kept.size(); c-- > 0;) {
+    const KeptCopy& copy = path.kept[c];
+    std::string owner;
+    for (const std::string& name : copy.owners) {
+      if (name != mod && Contains(listers, name)) {
+        owner = name;
+        break;
+      }
+    }
+    if (!copy.original && owner.empty()) continue;
+    if (!FileExists(KeptCopyPath(kept, copy.copy).c_str())) continue;
+    step->action = copy.original && owner.empty() ? kRemovalPutBackOriginal : kRemovalPutBackVersion;
+    step->entry = owner;
+    step->keptCopy = static_cast<int32_t>(c);
+    return true;
+  }
+  return false;
+}
+
+// The file on disk is the mod's version when the index names it among the
+// entries whose version is there and no other entry that still lists the
+// file is named beside it.
+bool DiskHoldsOnlyModsVersion(const KeptPath& path, const char* mod, const std::vector<std::string>& listers) {
+  if (!Contains(path.onDisk, mod)) return false;
+  for (const std::string& name : path.onDisk) {
+    if (name != mod && Contains(listers, name)) return false;
+  }
+  return true;
+}
+
+void Decide(ModRegistry& registry, const KeptVersions* kept, const char* mod, const char* path, RemovalStep* step) {
+  const char* name = step->name.c_str();
+  std::vector<int32_t> entries;
+  registry.OtherEntriesListing(name, &entries);
+  std::vector<std::string> listers;
+  bool baseGame = false;
+  for (int32_t entry : entries) {
+    const char* lister = registry.items[entry].name;
+    if (IsMasterName(lister)) baseGame = true;
+    if (!Contains(listers, lister)) listers.push_back(lister);
+  }
+  const KeptPath* record = FindKeptPath(kept, name);
+  if (record) step->keptPath = static_cast<int32_t>(record - kept->index.paths.data());
+  bool folderThere = FolderExists(path);
+
+  if (record && !folderThere && DiskHoldsOnlyModsVersion(*record, mod, listers) &&
+      FindPutBack(*kept, *record, mod, listers, step)) {
+    return;
+  }
+  if (baseGame) {
+    step->action = kRemovalKeepBaseGame;
+    return;
+  }
+  if (!listers.empty()) {
+    step->action = kRemovalKeepListed;
+    step->entry = listers.front();
+    return;
+  }
+  // Nothing else lists it, so it would go; what was there before any mod
+  // comes back instead.
+  if (record && !folderThere) {
+    for (size_t c = record->kept.size(); c-- > 0;) {
+      if (!record->kept[c].original || !FileExists(KeptCopyPath(*kept, record->kept[c].copy).c_str())) continue;
+      step->action = kRemovalPutBackOriginal;
+      step->keptCopy = static_cast<int32_t>(c);
+      return;
+    }
+  }
+  step->action = FileExists(path) ? kRemovalDelete : kRemovalSkipNotFound;
+}
+
+// Calls visit(length) for each folder the name lies in, innermost first:
+// the name cut at each '\' after its first character.
+template <typename Visit>
+void ForEachFolderInnermostFirst(const std::string& name, Visit visit) {
+  for (size_t i = name.size(); i-- > 1;) {
+    if (name[i] == '\\' && NamesSubfolder(name.c_str(), i)) visit(i);
+  }
+}
+
+size_t Depth(const std::string& folder) { return static_cast<size_t>(std::count(folder.begin(), folder.end(), '\\')); }
+
+// The folders the removal's deletions leave empty: a folder goes when all
+// it holds is files being deleted and folders that go themselves.
+void PlanFolders(const char* dataFolder, RemovalPlan* plan) {
+  std::set<std::string> deleted;
+  std::map<std::string, std::string> candidates;  // folded -> as recorded
+  for (const RemovalStep& step : plan->steps) {
+    if (step.action != kRemovalDelete && step.action != kRemovalSkipNotFound) continue;
+    if (step.action == kRemovalDelete) deleted.insert(Folded(step.name));
+    ForEachFolderInnermostFirst(step.name, [&](size_t length) {
+      std::string folder = step.name.substr(0, length);
+      candidates.emplace(Folded(folder), folder);
+    });
+  }
+  std::vector<std::string> order;
+  for (const auto& candidate : candidates) order.push_back(candidate.second);
+  std::stable_sort(order.begin(), order.end(),
+                   [](const std::string& a, const std::string& b) { return Depth(a) > Depth(b); });
+  std::set<std::string> gone;
+  std::vector<FolderItem> items;
+  for (const std::string& folder : order) {
+    std::string full = std::string(dataFolder) + folder;
+    if (!ListFolder(full.c_str(), &items) || !FolderExists(full.c_str())) continue;
+    bool empties = true;
+    for (const FolderItem& item : items) {
+      std::string inside = Folded(folder + "\\" + item.name);
+      if (!(item.folder ? gone.count(inside) : deleted.count(inside))) {
+        empties = false;
+        break;
+      }
+    }
+    if (!empties) continue;
+    gone.insert(Folded(folder));
+    plan->folders.push_back(folder);
+  }
+}
+
+}  // namespace
+
+bool PlanRemoval(ModRegistry& registry, const KeptVersions* kept, const char* dataFolder, RemovalPlan* plan) {
+  plan->steps.clear();
+  plan->folders.clear();
+  const ModRecord* record = registry.Current();
+  if (!record) return false;
+  size_t folderLength = strlen(dataFolder);
+  std::map<std::string, int32_t> seen;
+  char path[kPathCapacity];
+  memcpy(path, dataFolder, folderLength < kPathCapacity ? folderLength : 0);
+  for (int32_t i = 0; i < record->fileCount; ++i) {
+    RemovalStep step;
+    step.name = record->files[i];
+    auto first = seen.emplace(Folded(step.name), i);
+    if (!first.second) {
+      const RemovalStep& earlier = plan->steps[static_cast<size_t>(first.first->second)];
+      step.action = earlier.action;
+      step.entry = earlier.entry;
+      step.keptPath = earlier.keptPath;
+      step.keptCopy = earlier.keptCopy;
+      step.sameAs = first.first->second;
+    } else if (folderLength + step.name.size() >= kPathCapacity) {
+      // The 256-byte path buffer cannot address it; it stays.
+      step.action = kRemovalSkipTooLong;
+    } else if (LeadsOutsideDataFiles(step.name.c_str())) {
+      // A stored name (from a settings file as written) that would reach
+      // outside the Data Files folder is never touched.
+      step.action = kRemovalSkipOutside;
+    } else {
+      memcpy(path + folderLength, step.name.c_str(), step.name.size() + 1);
+      Decide(registry, kept, record->name, path, &step);
+    }
+    plan->steps.push_back(step);
+  }
+  PlanFolders(dataFolder, plan);
+  return true;
+}
+
+std::string RemovalStepText(const RemovalStep& step) {
+  switch (step.action) {
+    case kRemovalDelete: return "delete";
+    case kRemovalKeepListed: return "keep: listed by " + step.entry;
+    case kRemovalKeepBaseGame: return "keep: base game";
+    case kRemovalPutBackVersion: return "put back: version of " + step.entry;
+    case kRemovalPutBackOriginal: return "put back: original";
+    case kRemovalSkipNotFound: return "skip: not found";
+    case kRemovalSkipOutside: return "skip: outside Data Files";
+    case kRemovalSkipTooLong: return "skip: path too long";
+  }
+  return "";
+}
+
+void SettleKeptVersions(KeptVersions* kept, ModRegistry& registry, const char* removed, const RemovalPlan& plan,
+                        const std::vector<bool>& putBack) {
+  if (!kept) return;
+  // Copies leave their records by index, so the put backs are collected
+  // first and taken out from the last.
+  std::vector<std::pair<int32_t, int32_t>> taken;
+  for (size_t i = 0; i < plan.steps.size(); ++i) {
+    const RemovalStep& step = plan.steps[i];
+    if (step.sameAs >= 0 || step.keptPath < 0) continue;
+    KeptPath& path = kept->index.paths[static_cast<size_t>(step.keptPath)];
+    if (IsPutBack(step.action) && putBack[i]) {
+      const KeptCopy& copy = path.kept[static_cast<size_t>(step.keptCopy)];
+      path.onDisk = copy.owners;
+      taken.emplace_back(step.keptPath, step.keptCopy);
+    } else if (IsPutBack(step.action) || step.action == kRemovalDelete || step.action == kRemovalSkipNotFound) {
+      path.onDisk.clear();
+    }
+    // The removed mod's versions are not wanted by anyone now.
+    for (KeptCopy& copy : path.kept) {
+      copy.owners.erase(std::remove(copy.owners.begin(), copy.owners.end(), removed), copy.owners.end());
+    }
+    path.onDisk.erase(std::remove(path.onDisk.begin(), path.onDisk.end(), removed), path.onDisk.end());
+  }
+  std::sort(taken.begin(), taken.end());
+  for (size_t t = taken.size(); t-- > 0;) {
+    KeptPath& path = kept->index.paths[static_cast<size_t>(taken[t].first)];
+    kept->index.dropped.push_back(path.kept[static_cast<size_t>(taken[t].second)].copy);
+    path.kept.erase(path.kept.begin() + taken[t].second);
+  }
+  kept->changed = true;
+  PruneKeptVersions(kept, registry);
+}
