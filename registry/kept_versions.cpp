@@ -139,6 +139,7 @@ void OpenKeptVersions(KeptVersions* kept, const char* settingsFolder) {
 bool SaveKeptVersions(KeptVersions* kept) {
   if (!kept || !kept->changed) return true;
   if (!kept->folder[0] || !SaveIndex(kept)) return false;
+  if (!Allowed(*kept, kKeepStepDeleteDropped)) return true;
   bool allGone = true;
   for (uint32_t copy : kept->index.dropped) {
     std::string path = KeptCopyPath(*kept, copy);

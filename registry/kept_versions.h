@@ -28,7 +28,7 @@ struct KeptVersions {
 };
 
 // The steps of keeping a version, after those of an index save.
-enum KeepStep { kKeepStepCopy = 10, kKeepStepCopySync };
+enum KeepStep { kKeepStepCopy = 10, kKeepStepCopySync, kKeepStepDeleteDropped };
 
 // Reads the index of the store below `settingsFolder` (ending in '\') and
 // deletes the copies an interrupted operation left unnamed. An absent store

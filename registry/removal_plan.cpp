@@ -247,7 +247,11 @@ void SettleKeptVersions(KeptVersions* kept, ModRegistry& registry, const char* r
     if (IsPutBack(step.action) && putBack[i]) {
       const KeptCopy& copy = path.kept[static_cast<size_t>(step.keptCopy)];
       path.onDisk = copy.owners;
-      taken.emplace_back(step.keptPath, step.keptCopy);
+      // The version from before any mod stays kept while an entry lists the
+      // file: its removal would delete the file and puts it back instead.
+      if (!copy.original || !registry.ListedByAnotherEntry(step.name.c_str())) {
+        taken.emplace_back(step.keptPath, step.keptCopy);
+      }
     } else if (IsPutBack(step.action) || step.action == kRemovalDelete || step.action == kRemovalSkipNotFound) {
       path.onDisk.clear();
     }
