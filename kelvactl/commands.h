@@ -50,6 +50,12 @@ int RefuseNoGameFolder();
 // name in `out` of kModNameCapacity bytes, else the refusal (its one line
 // already printed).
 int ChooseModName(const char* given, const char* path, char* out);
+// A JSON string that keeps every byte (0x80 and above as the code point of
+// the same value).
+void PutJsonString(FILE* out, const char* text);
+// remove --dry-run: every file of the current mod with what its removal
+// would do, then the folders it would remove. Touches nothing.
+int PrintRemovalPlan(const char* name, bool json);
 // "VERB NAME: N files, SIZE" on stdout.
 void PrintModSummary(const char* verb, const ModRecord& record);
 
@@ -65,3 +71,6 @@ int RunArchive(const Command& self, int argc, char** argv);
 int RunScanArchive(const Command& self, int argc, char** argv);
 int RunScan(const Command& self, int argc, char** argv);
 int RunMasters(const Command& self, int argc, char** argv);
+int RunStore(const Command& self, int argc, char** argv);
+int RunConflicts(const Command& self, int argc, char** argv);
+int RunVerify(const Command& self, int argc, char** argv);

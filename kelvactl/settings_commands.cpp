@@ -14,14 +14,6 @@
 #include "registry/mod_names.h"
 #include "settings/settings_file.h"
 
-namespace {
-
-// The version found in the file, kept for dump: loading replaces it.
-uint32_t LoadForCommand() {
-  uint32_t found = LoadSettings(nullptr);
-  return found == 0 ? kSettingsVersion : found;
-}
-
 // JSON keeps every byte: 0x80 and above become the code point of the
 // same value, so a script can get the exact bytes back.
 void PutJsonString(FILE* out, const char* text) {
@@ -36,6 +28,14 @@ void PutJsonString(FILE* out, const char* text) {
     }
   }
   fputc('"', out);
+}
+
+namespace {
+
+// The version found in the file, kept for dump: loading replaces it.
+uint32_t LoadForCommand() {
+  uint32_t found = LoadSettings(nullptr);
+  return found == 0 ? kSettingsVersion : found;
 }
 
 void DumpJson(uint32_t version) {

@@ -91,10 +91,14 @@ int RunInstall(const Command& self, int argc, char** argv) {
 
 int RunRemove(const Command& self, int argc, char** argv) {
   const char* name = nullptr;
-  bool confirmed = false;
+  bool confirmed = false, dryRun = false, json = false;
   for (int i = 1; i < argc; ++i) {
     if (strcmp(argv[i], "--yes") == 0) {
       confirmed = true;
+    } else if (strcmp(argv[i], "--dry-run") == 0) {
+      dryRun = true;
+    } else if (strcmp(argv[i], "--json") == 0) {
+      json = true;
     } else if (!name) {
       name = argv[i];
     } else {
@@ -102,13 +106,19 @@ int RunRemove(const Command& self, int argc, char** argv) {
     }
   }
   if (!name) return UsageError(self, "expected the name of the mod to remove");
-  if (int refused = BeginChange()) return refused;
+  if (json && !dryRun) return UsageError(self, "--json goes with --dry-run");
+  // A dry run changes nothing and, like every command that only reads,
+  // waits for no other program.
+  if (!dryRun) {
+    if (int refused = BeginChange()) return refused;
+  }
   if (!LoadWithDataFolder()) return RefuseNoGameFolder();
   // The master entries are not in the window's list, so no command there
   // can remove them; neither can this one.
   if (IsListedMasterNameExact(name) || !app.registry.SelectMod(name)) {
     return Refuse("no mod is named '%s'", name);
   }
+  if (dryRun) return PrintRemovalPlan(name, json);
   if (app.header.promptOnRemove && !confirmed) {
     if (!CanAskOnTerminal()) return Refuse("removal asks for confirmation: give --yes to remove '%s'", name);
     InstallTerminalPrompts(TerminalAnswers());
