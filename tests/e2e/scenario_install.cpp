@@ -1,5 +1,6 @@
-// Installing from archives (new files, refused names, Keep and Replace),
-// scanning a loose plugin (and refused names), the Info dialog and the selection-bound
+// Installing from archives (new files, refused names, Keep and Replace,
+// and the removal that puts a replaced file back), scanning a loose plugin
+// (and refused names), the Info dialog and the selection-bound
 // commands as the selection comes and goes.
 #include <windows.h>
 
@@ -307,6 +308,21 @@ void ScanLoosePlugin(const Session& session, const std::string& settings, const 
   }
 }
 
+// Removing the mod that replaced a loose file gives the file's own bytes
+// back. Kel Lamps lists the file too, so the store keeps that version for
+// the removal that would otherwise delete it.
+void RemovePutsBackWhatReplaceTook(const Session& session, const std::string& settings, const GameFixture& game,
+                                   const std::string& shadeBefore) {
+  REQUIRE(SelectByName(session.main, "Conflict"));
+  PressButton(session.main, IDC_REMOVE);
+  CHECK(AnswerMessageBox(session, "Remove", "Are you sure you want to remove the selected plugin?", IDYES));
+  CHECK(WaitUntilSettled(session));
+  CheckMainWindow(session.main, {"Kel Lamps", "Tree Pack"}, -1, "", "after removing Conflict");
+  CHECK_EQ(shadeBefore, Bytes(game.data + "Textures\\shade.tga"));
+  CHECK(!FileThere(game.data + "Meshes\\Conflict\\c.nif"));
+  CHECK(FolderThere(settings + "\\Kelva.store"));
+}
+
 }  // namespace
 
 void InstallScenario() {
@@ -319,6 +335,7 @@ void InstallScenario() {
   Session session;
   REQUIRE(StartToMainWindow(settings, &session));
   CheckMainWindow(session.main, {}, -1, "", "at the start");
+  std::string shadeBefore = Bytes(game.data + "Textures\\shade.tga");
   InstallTreePack(session, settings, game);
   InstallUnderRefusedNames(session, settings, game);
   InstallWithConflicts(session, settings, game);
@@ -327,6 +344,7 @@ void InstallScenario() {
   InfoDialogs(session, settings);
   ScanLoosePlugin(session, settings, game);
   CheckMenuItemsEnabled(session);
+  RemovePutsBackWhatReplaceTook(session, settings, game, shadeBefore);
   std::string before = SettingsBytes(settings);
   PostCommand(session.main, IDM_EXIT);
   DWORD code = 1234;
