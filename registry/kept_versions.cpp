@@ -120,14 +120,17 @@ void OpenKeptVersions(KeptVersions* kept, const char* settingsFolder) {
   memcpy(kept->folder, settingsFolder, length);
   strcpy(kept->folder + length, kStoreFolder);
 
-  StoreIndexRead read = ReadStoreIndex(InStore(*kept, kIndexName).c_str(), &kept->index);
-  if (read == kStoreIndexDamaged) {
-    // Only what is known to be unnamed is ever deleted; after damage
-    // nothing is known, and new copies take numbers no file has yet.
-    kept->damaged = true;
-    return;
-  }
+  kept->swept = false;
+  // After damage new copies still take numbers no file has yet.
+  kept->damaged = ReadStoreIndex(InStore(*kept, kIndexName).c_str(), &kept->index) == kStoreIndexDamaged;
+}
+
+void SweepKeptVersions(KeptVersions* kept) {
+  if (kept->swept || !kept->folder[0]) return;
+  kept->swept = true;
+  if (kept->damaged) return;
   for (uint32_t copy : kept->index.dropped) RemoveFileAt(KeptCopyPath(*kept, copy).c_str());
+  if (!kept->index.dropped.empty()) kept->changed = true;
   kept->index.dropped.clear();
   // Numbers from nextCopy on were never named: a copy made for a version
   // whose index save did not finish.
@@ -138,7 +141,9 @@ void OpenKeptVersions(KeptVersions* kept, const char* settingsFolder) {
 
 bool SaveKeptVersions(KeptVersions* kept) {
   if (!kept || !kept->changed) return true;
-  if (!kept->folder[0] || !SaveIndex(kept)) return false;
+  if (!kept->folder[0]) return false;
+  SweepKeptVersions(kept);
+  if (!SaveIndex(kept)) return false;
   if (!Allowed(*kept, kKeepStepDeleteDropped)) return true;
   bool allGone = true;
   for (uint32_t copy : kept->index.dropped) {
@@ -170,6 +175,7 @@ bool KeepBeforeOverwrite(KeptVersions* kept, ModRegistry& registry, const char* 
   if (!kept || !kept->folder[0]) return true;
   const ModRecord* record = registry.Current();
   if (!record) return true;
+  SweepKeptVersions(kept);
   MakeFolder(std::string(kept->folder, strlen(kept->folder) - 1).c_str());
   uint32_t number = kept->index.nextCopy;
   while (FileExists(KeptCopyPath(*kept, number).c_str())) ++number;
@@ -273,6 +279,7 @@ void RenameKeptOwner(KeptVersions* kept, const char* from, const char* to) {
 
 bool ClearKeptVersions(KeptVersions* kept) {
   if (!kept->folder[0]) return true;
+  SweepKeptVersions(kept);
   kept->index.paths.clear();
   kept->changed = true;
   if (!SaveKeptVersions(kept)) return false;

@@ -21,6 +21,9 @@ struct KeptVersions {
   bool damaged = false;
   // The index in memory differs from the file.
   bool changed = false;
+  // The leftovers of an interrupted operation are gone (see
+  // SweepKeptVersions).
+  bool swept = false;
   // Tests interrupt the writes here: a step refused ends the operation as
   // a crash would at that point.
   bool (*allowStep)(void* context, int step) = nullptr;
@@ -30,10 +33,16 @@ struct KeptVersions {
 // The steps of keeping a version, after those of an index save.
 enum KeepStep { kKeepStepCopy = 10, kKeepStepCopySync, kKeepStepDeleteDropped };
 
-// Reads the index of the store below `settingsFolder` (ending in '\') and
-// deletes the copies an interrupted operation left unnamed. An absent store
-// is an empty one; nothing is created until a version is kept.
+// Reads the index of the store below `settingsFolder` (ending in '\'). An
+// absent store is an empty one; nothing is created until a version is kept,
+// and nothing is changed by opening it.
 void OpenKeptVersions(KeptVersions* kept, const char* settingsFolder);
+// Deletes the copies an interrupted operation left unnamed: those the index
+// lists as dropped, and any numbered from its next copy on. Done once,
+// before the first write to the store, so that only a process that changes
+// the record (and holds the settings folder for it) ever deletes anything;
+// after damage to the index nothing is known to be unnamed and nothing goes.
+void SweepKeptVersions(KeptVersions* kept);
 // Writes the index when it changed, then deletes the copies it no longer
 // names. False when the index could not be written.
 bool SaveKeptVersions(KeptVersions* kept);

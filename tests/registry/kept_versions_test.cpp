@@ -336,6 +336,7 @@ TEST(KeptVersions, AnInterruptedSaveLeavesTheStoreConsistent) {
     ASSERT_TRUE(killer.killed);
     app.kept.allowStep = nullptr;
     store.Restart();
+    SweepKeptVersions(&app.kept);
     ExpectStoreConsistent(store);
     // The file on disk is one whose version the store or the disk holds.
     std::string onDisk = store.Content(kSharedOnDisk);
