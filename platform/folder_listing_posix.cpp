@@ -16,8 +16,13 @@ bool ListFolder(const char* path, std::vector<FolderItem>* items) {
   if (!dir) return false;
   while (struct dirent* entry = readdir(dir)) {
     if (strcmp(entry->d_name, ".") == 0 || strcmp(entry->d_name, "..") == 0) continue;
-    struct stat info;
-    bool folder = lstat(JoinHostPath(host, entry->d_name).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    // The entry's type as the listing gives it; only a file system that
+    // does not say costs a look at the entry itself.
+    bool folder = entry->d_type == DT_DIR;
+    if (entry->d_type == DT_UNKNOWN) {
+      struct stat info;
+      folder = lstat(JoinHostPath(host, entry->d_name).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    }
     items->push_back(FolderItem{entry->d_name, folder});
   }
   closedir(dir);

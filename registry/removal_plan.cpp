@@ -58,6 +58,41 @@ bool Contains(const std::vector<std::string>& names, const std::string& name) {
   return std::find(names.begin(), names.end(), name) != names.end();
 }
 
+size_t LastSeparator(const std::string& name) {
+  size_t at = name.find_last_of("\\/");
+  return at == std::string::npos ? 0 : at;
+}
+
+// What the folders of the mod's files hold, each folder read once: the
+// plan's tests for a file or a folder at a path, and its simulation of
+// which folders empty, answer from here instead of probing every path.
+struct DiskView {
+  struct Listing {
+    bool readable = false;
+    std::map<std::string, bool> entries;  // folded name -> is a folder
+  };
+  std::string dataFolder;
+  std::map<std::string, Listing> folders;  // folded relative folder, "" for Data Files
+
+  const Listing& Of(const std::string& folder) {
+    auto found = folders.find(Folded(folder));
+    if (found != folders.end()) return found->second;
+    Listing& listing = folders[Folded(folder)];
+    std::vector<FolderItem> items;
+    listing.readable = ListFolder((dataFolder + folder).c_str(), &items);
+    for (const FolderItem& item : items) listing.entries[Folded(item.name)] = item.folder;
+    return listing;
+  }
+  // 0: nothing at the path, 1: a file, 2: a folder.
+  int KindOf(const std::string& name) {
+    size_t cut = LastSeparator(name);
+    const Listing& listing = Of(name.substr(0, cut));
+    auto found = listing.entries.find(Folded(name.substr(cut == 0 && !IsSeparator(name[0]) ? 0 : cut + 1)));
+    if (found == listing.entries.end()) return 0;
+    return found->second ? 2 : 1;
+  }
+};
+
 // The newest kept version that can go back when the mod's own version
 // leaves: one from before any mod, or one whose owner still lists the file.
 // Its copy must be there.
@@ -93,7 +128,7 @@ bool DiskHoldsOnlyModsVersion(const KeptPath& path, const char* mod, const std::
   return true;
 }
 
-void Decide(ModRegistry& registry, const KeptVersions* kept, const char* mod, const char* path, RemovalStep* step) {
+void Decide(ModRegistry& registry, const KeptVersions* kept, const char* mod, DiskView& disk, RemovalStep* step) {
   const char* name = step->name.c_str();
   std::vector<int32_t> entries;
   registry.OtherEntriesListing(name, &entries);
@@ -106,7 +141,10 @@ void Decide(ModRegistry& registry, const KeptVersions* kept, const char* mod, co
   }
   const KeptPath* record = FindKeptPath(kept, name);
   if (record) step->keptPath = static_cast<int32_t>(record - kept->index.paths.data());
-  bool folderThere = FolderExists(path);
+  // A folder in the file's place takes no version back; only asked where
+  // there is a version to put back.
+  int kind = disk.KindOf(step->name);
+  bool folderThere = kind == 2;
 
   if (record && !folderThere && DiskHoldsOnlyModsVersion(*record, mod, listers) &&
       FindPutBack(*kept, *record, mod, listers, step)) {
@@ -131,7 +169,7 @@ void Decide(ModRegistry& registry, const KeptVersions* kept, const char* mod, co
       return;
     }
   }
-  step->action = FileExists(path) ? kRemovalDelete : kRemovalSkipNotFound;
+  step->action = kind == 1 ? kRemovalDelete : kRemovalSkipNotFound;
 }
 
 // Calls visit(length) for each folder the name lies in, innermost first:
@@ -147,7 +185,7 @@ size_t Depth(const std::string& folder) { return static_cast<size_t>(std::count(
 
 // The folders the removal's deletions leave empty: a folder goes when all
 // it holds is files being deleted and folders that go themselves.
-void PlanFolders(const char* dataFolder, RemovalPlan* plan) {
+void PlanFolders(DiskView& disk, RemovalPlan* plan) {
   std::set<std::string> deleted;
   std::map<std::string, std::string> candidates;  // folded -> as recorded
   for (const RemovalStep& step : plan->steps) {
@@ -163,14 +201,14 @@ void PlanFolders(const char* dataFolder, RemovalPlan* plan) {
   std::stable_sort(order.begin(), order.end(),
                    [](const std::string& a, const std::string& b) { return Depth(a) > Depth(b); });
   std::set<std::string> gone;
-  std::vector<FolderItem> items;
   for (const std::string& folder : order) {
-    std::string full = std::string(dataFolder) + folder;
-    if (!ListFolder(full.c_str(), &items) || !FolderExists(full.c_str())) continue;
+    if (disk.KindOf(folder) != 2) continue;
+    const DiskView::Listing& listing = disk.Of(folder);
+    if (!listing.readable) continue;
     bool empties = true;
-    for (const FolderItem& item : items) {
-      std::string inside = Folded(folder + "\\" + item.name);
-      if (!(item.folder ? gone.count(inside) : deleted.count(inside))) {
+    for (const auto& item : listing.entries) {
+      std::string inside = Folded(folder) + "\\" + item.first;
+      if (!(item.second ? gone.count(inside) : deleted.count(inside))) {
         empties = false;
         break;
       }
@@ -190,8 +228,8 @@ bool PlanRemoval(ModRegistry& registry, const KeptVersions* kept, const char* da
   if (!record) return false;
   size_t folderLength = strlen(dataFolder);
   std::map<std::string, int32_t> seen;
-  char path[kPathCapacity];
-  memcpy(path, dataFolder, folderLength < kPathCapacity ? folderLength : 0);
+  DiskView disk;
+  disk.dataFolder = dataFolder;
   for (int32_t i = 0; i < record->fileCount; ++i) {
     RemovalStep step;
     step.name = record->files[i];
@@ -211,12 +249,11 @@ bool PlanRemoval(ModRegistry& registry, const KeptVersions* kept, const char* da
       // outside the Data Files folder is never touched.
       step.action = kRemovalSkipOutside;
     } else {
-      memcpy(path + folderLength, step.name.c_str(), step.name.size() + 1);
-      Decide(registry, kept, record->name, path, &step);
+      Decide(registry, kept, record->name, disk, &step);
     }
     plan->steps.push_back(step);
   }
-  PlanFolders(dataFolder, plan);
+  PlanFolders(disk, plan);
   return true;
 }
 
