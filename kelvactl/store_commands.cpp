@@ -14,7 +14,9 @@
 #include "kelvactl/commands.h"
 #include "platform/files.h"
 #include "platform/folder_listing.h"
+#include "platform/paths.h"
 #include "registry/kept_versions.h"
+#include "registry/mod_names.h"
 #include "registry/removal_plan.h"
 #include "settings/settings_file.h"
 
@@ -34,12 +36,6 @@ bool ParseFlags(int argc, char** argv, const char* flag, bool* json, bool* flagg
     }
   }
   return true;
-}
-
-std::string Folded(const char* name) {
-  std::string key(name);
-  for (char& c : key) c = static_cast<char>(FoldAscii(static_cast<unsigned char>(c)));
-  return key;
 }
 
 std::string Joined(const std::vector<std::string>& names) {
@@ -155,7 +151,7 @@ int RunConflicts(const Command& self, int argc, char** argv) {
   for (int32_t e = 0; e < app.registry.count; ++e) {
     const ModRecord& record = app.registry.items[e];
     for (int32_t f = 0; f < record.fileCount; ++f) {
-      Listed& listed = paths[Folded(record.files[f])];
+      Listed& listed = paths[FoldedText(record.files[f])];
       if (listed.path.empty()) listed.path = record.files[f];
       AddOnce(&listed.entries, record.name);
     }
@@ -224,7 +220,7 @@ void CheckMod(const ModRecord& record, std::vector<Finding>* findings) {
   bool whole = true;
   for (int32_t f = 0; f < record.fileCount; ++f) {
     const char* name = record.files[f];
-    if (folderLength + strlen(name) > 255 || LeadsOutsideDataFiles(name)) {
+    if (folderLength + strlen(name) >= kPathCapacity || LeadsOutsideDataFiles(name)) {
       whole = false;
       continue;
     }

@@ -12,9 +12,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/text.h"
+#include "platform/ascii_case.h"
 #include "platform/files.h"
 #include "platform/folder_listing.h"
+#include "platform/paths.h"
+#include "registry/mod_names.h"
 #include "registry/mod_registry.h"
 
 namespace {
@@ -116,7 +118,7 @@ void OpenKeptVersions(KeptVersions* kept, const char* settingsFolder) {
   kept->changed = false;
   kept->folder[0] = '\0';
   size_t length = strlen(settingsFolder);
-  if (length + strlen(kStoreFolder) + kLongestName > 255) return;
+  if (length + strlen(kStoreFolder) + kLongestName >= kPathCapacity) return;
   memcpy(kept->folder, settingsFolder, length);
   strcpy(kept->folder + length, kStoreFolder);
 
@@ -320,7 +322,7 @@ CopyCheck CheckKeptCopy(const KeptVersions& kept, const KeptCopy& copy) {
 
 bool PutBackKeptCopy(const KeptVersions& kept, const KeptCopy& copy, const char* target, size_t dataLength) {
   // The folders may have gone since the file was placed.
-  char prefix[256];
+  char prefix[kPathCapacity];
   for (size_t i = dataLength; target[i] && i < sizeof prefix; ++i) {
     if (target[i] != '\\') continue;
     memcpy(prefix, target, i);

@@ -8,13 +8,14 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/paths.h"
 #include "settings/store_index.h"
 
 struct ModRegistry;
 
 struct KeptVersions {
   // "<settings folder>Kelva.store\"; empty when that would not fit.
-  char folder[256] = {};
+  char folder[kPathCapacity] = {};
   StoreIndex index;
   // The index file was there but could not be read whole: nothing is swept,
   // and the file is set aside as "index.bad" before it is first replaced.

@@ -7,22 +7,22 @@
 #include <map>
 #include <set>
 
-#include "app/text.h"
+#include "platform/ascii_case.h"
 #include "platform/files.h"
 #include "platform/folder_listing.h"
+#include "platform/paths.h"
 #include "registry/kept_versions.h"
+#include "registry/mod_names.h"
 #include "registry/mod_registry.h"
 
 namespace {
 
-const size_t kPathCapacity = 256;
-
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
-
+// Names meet without regard to case, and with either separator, as the
+// file system lets them.
 std::string Folded(const std::string& name) {
-  std::string key = name;
+  std::string key = FoldedText(name);
   for (char& c : key) {
-    c = static_cast<char>(FoldAscii(static_cast<unsigned char>(c == '/' ? '\\' : c)));
+    if (c == '/') c = '\\';
   }
   return key;
 }
@@ -242,7 +242,7 @@ bool PlanRemoval(ModRegistry& registry, const KeptVersions* kept, const char* da
       step.keptCopy = earlier.keptCopy;
       step.sameAs = first.first->second;
     } else if (folderLength + step.name.size() >= kPathCapacity) {
-      // The 256-byte path buffer cannot address it; it stays.
+      // The path buffer cannot address it; it stays.
       step.action = kRemovalSkipTooLong;
     } else if (LeadsOutsideDataFiles(step.name.c_str())) {
       // A stored name (from a settings file as written) that would reach

@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/text.h"
+#include "platform/ascii_case.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "registry/kept_versions.h"
@@ -28,12 +28,6 @@ void ForEachCut(const std::string& name, Visit visit) {
   }
 }
 
-// Folders are told apart without regard to case, as the file system does.
-std::string Folded(std::string name) {
-  for (char& c : name) c = static_cast<char>(FoldAscii(static_cast<unsigned char>(c)));
-  return name;
-}
-
 }  // namespace
 
 bool ModRegistry::RemoveCurrent(const char* dataFolder) {
@@ -50,11 +44,11 @@ bool ModRegistry::RemoveCurrent(const char* dataFolder) {
   // then was not empty before either.
   std::unordered_map<std::string, size_t> lastInFolder;
   std::unordered_map<std::string, bool> planned;
-  for (const std::string& folder : plan.folders) planned[Folded(folder)] = true;
+  for (const std::string& folder : plan.folders) planned[FoldedText(folder)] = true;
   for (size_t i = 0; i < plan.steps.size(); ++i) {
     if (!RemovesFolders(plan.steps[i].action)) continue;
     ForEachCut(plan.steps[i].name, [&](size_t length) {
-      std::string folder = Folded(plan.steps[i].name.substr(0, length));
+      std::string folder = FoldedText(plan.steps[i].name.substr(0, length));
       if (planned.count(folder)) lastInFolder[folder] = i;
     });
   }
@@ -76,7 +70,7 @@ bool ModRegistry::RemoveCurrent(const char* dataFolder) {
     }
     if (!RemovesFolders(step.action)) continue;
     ForEachCut(step.name, [&](size_t length) {
-      auto found = lastInFolder.find(Folded(step.name.substr(0, length)));
+      auto found = lastInFolder.find(FoldedText(step.name.substr(0, length)));
       if (found == lastInFolder.end() || found->second != i) return;
       path[folderLength + length] = '\0';
       RemoveEmptyFolder(path);

@@ -8,25 +8,20 @@
 
 #include "platform/files.h"
 #include "settings/byte_reader.h"
+#include "settings/byte_writer.h"
 
 namespace {
 
 const char kMagic[4] = {'K', 'L', 'V', 'S'};
 const uint32_t kFormat = 1;
 
-void PutU32(std::string* out, uint32_t value) {
-  char b[4] = {static_cast<char>(value), static_cast<char>(value >> 8), static_cast<char>(value >> 16),
-               static_cast<char>(value >> 24)};
-  out->append(b, 4);
-}
-
 void PutText(std::string* out, const std::string& text) {
-  PutU32(out, static_cast<uint32_t>(text.size()));
+  PutInt32(out, static_cast<uint32_t>(text.size()));
   out->append(text);
 }
 
 void PutNames(std::string* out, const std::vector<std::string>& names) {
-  PutU32(out, static_cast<uint32_t>(names.size()));
+  PutInt32(out, static_cast<uint32_t>(names.size()));
   for (const std::string& name : names) PutText(out, name);
 }
 
@@ -89,22 +84,22 @@ bool ReadPath(ByteReader& reader, KeptPath* path) {
 
 void SerializeStoreIndex(const StoreIndex& index, std::string* out) {
   out->assign(kMagic, 4);
-  PutU32(out, kFormat);
-  PutU32(out, index.nextCopy);
-  PutU32(out, static_cast<uint32_t>(index.dropped.size()));
-  for (uint32_t copy : index.dropped) PutU32(out, copy);
-  PutU32(out, static_cast<uint32_t>(index.paths.size()));
+  PutInt32(out, kFormat);
+  PutInt32(out, index.nextCopy);
+  PutInt32(out, static_cast<uint32_t>(index.dropped.size()));
+  for (uint32_t copy : index.dropped) PutInt32(out, copy);
+  PutInt32(out, static_cast<uint32_t>(index.paths.size()));
   for (const KeptPath& path : index.paths) {
     PutText(out, path.path);
     PutNames(out, path.onDisk);
-    PutU32(out, static_cast<uint32_t>(path.kept.size()));
+    PutInt32(out, static_cast<uint32_t>(path.kept.size()));
     for (const KeptCopy& copy : path.kept) {
       out->push_back(copy.original ? 1 : 0);
       PutNames(out, copy.owners);
-      PutU32(out, copy.copy);
-      PutU32(out, static_cast<uint32_t>(copy.size));
-      PutU32(out, static_cast<uint32_t>(copy.size >> 32));
-      PutU32(out, copy.crc);
+      PutInt32(out, copy.copy);
+      PutInt32(out, static_cast<uint32_t>(copy.size));
+      PutInt32(out, static_cast<uint32_t>(copy.size >> 32));
+      PutInt32(out, copy.crc);
     }
   }
 }
