@@ -70,6 +70,8 @@ int RunStore(const Command& self, int argc, char** argv) {
   }
   LoadSettings(nullptr);
   KeptVersions& kept = app.kept;
+  // The one write of these commands: it changes the store as a removal
+  // does, and wants whatever guards the settings folder for one.
   if (clear) {
     size_t versions = 0;
     for (const KeptPath& path : kept.index.paths) versions += path.kept.size();
