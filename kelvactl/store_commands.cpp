@@ -68,10 +68,13 @@ int RunStore(const Command& self, int argc, char** argv) {
   if (!ParseFlags(argc, argv, "--clear", &json, &clear, nullptr)) {
     return UsageError(self, "unexpected argument");
   }
+  // The one write of these commands: it changes the store as a removal
+  // does, under the same lock.
+  if (clear) {
+    if (int refused = BeginChange()) return refused;
+  }
   LoadSettings(nullptr);
   KeptVersions& kept = app.kept;
-  // The one write of these commands: it changes the store as a removal
-  // does, and wants whatever guards the settings folder for one.
   if (clear) {
     size_t versions = 0;
     for (const KeptPath& path : kept.index.paths) versions += path.kept.size();

@@ -69,6 +69,10 @@ bool CopyStream(FILE* from, FILE* to, uint64_t* size, uint32_t* crc) {
   return ok;
 }
 
+void NoteIndexOnDisk(KeptVersions* kept) {
+  kept->indexThere = FileSizeAndCrc(InStore(*kept, kIndexName).c_str(), &kept->indexSize, &kept->indexCrc);
+}
+
 bool SaveIndex(KeptVersions* kept) {
   std::string index = InStore(*kept, kIndexName);
   std::string temporary = InStore(*kept, kTemporaryName);
@@ -83,6 +87,7 @@ bool SaveIndex(KeptVersions* kept) {
   }
   kept->damaged = false;
   kept->changed = false;
+  NoteIndexOnDisk(kept);
   return true;
 }
 
@@ -125,6 +130,15 @@ void OpenKeptVersions(KeptVersions* kept, const char* settingsFolder) {
   kept->swept = false;
   // After damage new copies still take numbers no file has yet.
   kept->damaged = ReadStoreIndex(InStore(*kept, kIndexName).c_str(), &kept->index) == kStoreIndexDamaged;
+  NoteIndexOnDisk(kept);
+}
+
+bool KeptVersionsChangedOnDisk(const KeptVersions* kept) {
+  if (!kept || !kept->folder[0]) return false;
+  uint64_t size;
+  uint32_t crc;
+  bool there = FileSizeAndCrc(InStore(*kept, kIndexName).c_str(), &size, &crc);
+  return there != kept->indexThere || (there && (size != kept->indexSize || crc != kept->indexCrc));
 }
 
 void SweepKeptVersions(KeptVersions* kept) {
@@ -157,6 +171,7 @@ bool SaveKeptVersions(KeptVersions* kept) {
   if (allGone && kept->index.paths.empty() && RemoveFileAt(InStore(*kept, kIndexName).c_str())) {
     RemoveEmptyFolder(std::string(kept->folder, strlen(kept->folder) - 1).c_str());
     kept->index.nextCopy = 1;
+    kept->indexThere = false;
   }
   return true;
 }
@@ -300,6 +315,7 @@ bool ClearKeptVersions(KeptVersions* kept) {
   RemoveEmptyFolder(std::string(kept->folder, strlen(kept->folder) - 1).c_str());
   kept->index = StoreIndex();
   kept->damaged = false;
+  NoteIndexOnDisk(kept);
   return true;
 }
 

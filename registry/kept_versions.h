@@ -25,6 +25,11 @@ struct KeptVersions {
   // The leftovers of an interrupted operation are gone (see
   // SweepKeptVersions).
   bool swept = false;
+  // The index file as this process last read or wrote it (its size and
+  // CRC-32; none when absent), to see another program's change.
+  bool indexThere = false;
+  uint64_t indexSize = 0;
+  uint32_t indexCrc = 0;
   // Tests interrupt the writes here: a step refused ends the operation as
   // a crash would at that point.
   bool (*allowStep)(void* context, int step) = nullptr;
@@ -47,6 +52,9 @@ void SweepKeptVersions(KeptVersions* kept);
 // Writes the index when it changed, then deletes the copies it no longer
 // names. False when the index could not be written.
 bool SaveKeptVersions(KeptVersions* kept);
+// True when the index file is not what this process last read or wrote:
+// another program changed the store.
+bool KeptVersionsChangedOnDisk(const KeptVersions* kept);
 
 // Before the current mod's file `name` at `target` is overwritten: copies
 // the file into the store, syncs it and saves the index naming it. False

@@ -158,4 +158,6 @@ bool SaveSettings() {
   return true;
 }
 
-bool SettingsFileChangedOnDisk() { return !SameStamp(StampOnDisk(), lastKnown); }
+bool SettingsFileChangedOnDisk() {
+  return !SameStamp(StampOnDisk(), lastKnown) || KeptVersionsChangedOnDisk(app.registry.kept);
+}

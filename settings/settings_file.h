@@ -29,7 +29,8 @@ bool SaveSettings();
 
 // True when "Kelva.cfg" on disk is not what this process last loaded or
 // saved (compared by length and a hash of its bytes; a file that cannot
-// be read counts as absent): another program has changed the record.
+// be read counts as absent): another program has changed the record. So
+// does a change of the store's index.
 bool SettingsFileChangedOnDisk();
 
 // The path of "Kelva.cfg" in the settings folder; false when it would not

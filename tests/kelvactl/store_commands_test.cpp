@@ -2,14 +2,17 @@
 // program: the dry run's lines are what the removal then does.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "app/app_state.h"
 #include "archive/data_files_fixture.h"
 #include "archive/zip_builder.h"
+#include "settings/settings_file.h"
 #include "support/run_program.h"
 
 namespace {
@@ -168,6 +171,24 @@ TEST(KelvactlStore, VerifyFindsEachKindOfDrift) {
   EXPECT_EQ(k.Run({"store", "--clear"}).out, "dropped 2 kept versions\n");
   EXPECT_FALSE(TestPathExists(k.settings + "/Kelva.store"));
   EXPECT_EQ(k.Run({"store", "--json"}).out, "{\"versions\":0,\"bytes\":0,\"damaged\":false,\"files\":[]}\n");
+}
+
+// A window that loaded the record sees another program's change of the
+// store as a change of the record, and reads both again before its next
+// change.
+TEST(KelvactlStore, AnotherProgramsChangeOfTheStoreIsSeen) {
+  Kelvactl k;
+  WriteTestFile(k.game.Data("Textures/x.dds"), "o");
+  k.Install("A", "a", "--replace");
+  strcpy(app.settingsFolder, (k.settings + "\\").c_str());
+  LoadSettings(nullptr);
+  EXPECT_EQ(app.kept.index.paths.size(), 1u);
+  EXPECT_FALSE(SettingsFileChangedOnDisk());
+  EXPECT_EQ(k.Run({"store", "--clear"}).exitCode, 0);
+  EXPECT_TRUE(SettingsFileChangedOnDisk());
+  LoadSettings(nullptr);
+  EXPECT_TRUE(app.kept.index.paths.empty());
+  EXPECT_FALSE(SettingsFileChangedOnDisk());
 }
 
 }  // namespace
