@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "app/app_state.h"
-#include "archive/data_files_fixture.h"
 #include "archive/zip_builder.h"
 #include "settings/settings_file.h"
-#include "support/run_program.h"
+#include "support/data_files_fixture.h"
+#include "support/kelvactl_run.h"
 
 namespace {
 
@@ -27,14 +27,7 @@ struct Kelvactl {
     WriteTestFile(game.scratch.At("settings/placeholder"), "");
     EXPECT_EQ(Run({"settings", "--game-folder", game.scratch.At("game"), "--prompt-on-remove", "no"}).exitCode, 0);
   }
-  ProgramRun Run(const std::vector<std::string>& arguments) const {
-    std::vector<std::string> all = {"--settings-dir", settings};
-    all.insert(all.end(), arguments.begin(), arguments.end());
-    ProgramRun run;
-    EXPECT_TRUE(RunProgram(ProgramPath(KELVACTL_PATH), all, &run));
-    run.out = WithUnixNewlines(run.out);
-    return run;
-  }
+  ProgramRun Run(const std::vector<std::string>& arguments) const { return RunKelvactlOn(settings, arguments); }
   std::string Content(const std::string& relative) const {
     std::string bytes;
     return ReadTestFile(game.Data(relative), &bytes) ? bytes : "<absent>";

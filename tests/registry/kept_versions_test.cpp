@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "app/app_state.h"
-#include "archive/data_files_fixture.h"
 #include "platform/folder_listing.h"
 #include "registry/kept_versions.h"
 #include "registry/removal_plan.h"
 #include "settings/settings_file.h"
 #include "settings/store_index.h"
+#include "support/data_files_fixture.h"
 
 namespace {
 
