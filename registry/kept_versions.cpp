@@ -253,7 +253,8 @@ bool KeepBeforeOverwrite(KeptVersions* kept, ModRegistry& registry, const char* 
   return true;
 }
 
-void NotePlacement(KeptVersions* kept, ModRegistry& registry, const char* name, Placement placement, bool written) {
+void NotePlacement(KeptVersions* kept, ModRegistry& registry, const char* name, Placement placement, bool written,
+                   const char* target, size_t dataLength) {
   KeptPath* path = FindKeptPath(kept, name);
   const ModRecord* record = registry.Current();
   if (!path || !record) return;
@@ -270,11 +271,16 @@ void NotePlacement(KeptVersions* kept, ModRegistry& registry, const char* name, 
       return;
     case kPlacedReplaced:
       if (written) return;
-      // Not opened for writing: the file is as it was, and so is the
-      // version just kept, which goes again.
-      kept->index.dropped.push_back(path->kept.back().copy);
-      path->onDisk = path->kept.back().owners;
-      path->kept.pop_back();
+      // The new bytes did not get there whole; the file may be gone or
+      // half written. The version just kept goes back in its place and
+      // leaves the store, or stays kept when it cannot.
+      if (PutBackKeptCopy(*kept, path->kept.back(), target, dataLength)) {
+        kept->index.dropped.push_back(path->kept.back().copy);
+        path->onDisk = path->kept.back().owners;
+        path->kept.pop_back();
+      } else {
+        path->onDisk.clear();
+      }
       break;
   }
   kept->changed = true;

@@ -63,10 +63,13 @@ bool KeptVersionsChangedOnDisk(const KeptVersions* kept);
 bool KeepBeforeOverwrite(KeptVersions* kept, ModRegistry& registry, const char* name, const char* target);
 
 enum Placement { kPlacedNew, kPlacedSame, kPlacedKept, kPlacedReplaced };
-// What placing the current mod's file `name` came to; `written` when the
-// target was opened for writing. A replacement that could not be written
-// takes its kept version back out of the store.
-void NotePlacement(KeptVersions* kept, ModRegistry& registry, const char* name, Placement placement, bool written);
+// What placing the current mod's file `name` at `target` came to;
+// `written` when the new bytes reached it. A replacement that could not be
+// written puts the kept version back at `target` (the first `dataLength`
+// bytes are the Data Files folder) and takes it out of the store; when
+// even that fails, the version stays kept.
+void NotePlacement(KeptVersions* kept, ModRegistry& registry, const char* name, Placement placement, bool written,
+                   const char* target, size_t dataLength);
 
 // A mod's new name, in every owner list of the index.
 void RenameKeptOwner(KeptVersions* kept, const char* from, const char* to);

@@ -73,13 +73,13 @@ PlaceOutcome WriteAtPlace(ModRegistry& registry, const char* dataFolder, const c
   if (FILE* existing = OpenFileStream(target, "rb")) {
     bool same = HoldsSameBytes(existing, static_cast<const unsigned char*>(content), length);
     fclose(existing);
-    if (same) NotePlacement(registry.kept, registry, name, kPlacedSame, false);
+    if (same) NotePlacement(registry.kept, registry, name, kPlacedSame, false, target, folderLength);
     if (same || AskKeepOrReplace(target) == 0) return kPlaceLeftAsItWas;
     if (!KeepBeforeOverwrite(registry.kept, registry, name, target)) return kPlaceLeftAsItWas;
     placement = kPlacedReplaced;
   }
   bool written = WriteWhole(target, content, length);
-  NotePlacement(registry.kept, registry, name, placement, written);
+  NotePlacement(registry.kept, registry, name, placement, written, target, folderLength);
   return written ? kPlaceWritten : kPlaceNotWritten;
 }
 
