@@ -6,7 +6,7 @@
 #include "jobs/progress_state.h"
 #include "platform/paths.h"
 #include "platform/window_handle.h"
-#include "registry/kept_versions.h"
+#include "registry/kept_store.h"
 #include "registry/mod_names.h"
 #include "registry/mod_registry.h"
 #include "settings/settings_header.h"

@@ -286,20 +286,6 @@ void NotePlacement(KeptVersions* kept, ModRegistry& registry, const char* name, 
   kept->changed = true;
 }
 
-void RenameKeptOwner(KeptVersions* kept, const char* from, const char* to) {
-  if (!kept) return;
-  for (KeptPath& path : kept->index.paths) {
-    for (std::string& name : path.onDisk) {
-      if (name == from) name = to, kept->changed = true;
-    }
-    for (KeptCopy& copy : path.kept) {
-      for (std::string& name : copy.owners) {
-        if (name == from) name = to, kept->changed = true;
-      }
-    }
-  }
-}
-
 bool ClearKeptVersions(KeptVersions* kept) {
   if (!kept->folder[0]) return true;
   SweepKeptVersions(kept);

@@ -8,33 +8,9 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/paths.h"
-#include "settings/store_index.h"
+#include "registry/kept_store.h"
 
 struct ModRegistry;
-
-struct KeptVersions {
-  // "<settings folder>Kelva.store\"; empty when that would not fit.
-  char folder[kPathCapacity] = {};
-  StoreIndex index;
-  // The index file was there but could not be read whole: nothing is swept,
-  // and the file is set aside as "index.bad" before it is first replaced.
-  bool damaged = false;
-  // The index in memory differs from the file.
-  bool changed = false;
-  // The leftovers of an interrupted operation are gone (see
-  // SweepKeptVersions).
-  bool swept = false;
-  // The index file as this process last read or wrote it (its size and
-  // CRC-32; none when absent), to see another program's change.
-  bool indexThere = false;
-  uint64_t indexSize = 0;
-  uint32_t indexCrc = 0;
-  // Tests interrupt the writes here: a step refused ends the operation as
-  // a crash would at that point.
-  bool (*allowStep)(void* context, int step) = nullptr;
-  void* stepContext = nullptr;
-};
 
 // The steps of keeping a version, after those of an index save.
 enum KeepStep { kKeepStepCopy = 10, kKeepStepCopySync, kKeepStepDeleteDropped };
@@ -71,8 +47,6 @@ enum Placement { kPlacedNew, kPlacedSame, kPlacedKept, kPlacedReplaced };
 void NotePlacement(KeptVersions* kept, ModRegistry& registry, const char* name, Placement placement, bool written,
                    const char* target, size_t dataLength);
 
-// A mod's new name, in every owner list of the index.
-void RenameKeptOwner(KeptVersions* kept, const char* from, const char* to);
 // Drops every kept version and deletes every copy in the store folder.
 bool ClearKeptVersions(KeptVersions* kept);
 

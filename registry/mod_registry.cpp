@@ -8,7 +8,7 @@
 
 #include "app/text.h"
 #include "registry/file_name_index.h"
-#include "registry/kept_versions.h"
+#include "registry/kept_store.h"
 #include "registry/mod_names.h"
 
 namespace {

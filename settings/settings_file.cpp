@@ -7,6 +7,7 @@
 #include "app/app_state.h"
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "registry/kept_versions.h"
 #include "registry/mod_names.h"
 #include "settings/byte_reader.h"
 #include "settings/byte_writer.h"
