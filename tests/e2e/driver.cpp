@@ -677,12 +677,13 @@ void Shot(const char* name, HWND window) {
   DeleteFileA(target.c_str());
   STARTUPINFOA startup = {};
   startup.cb = sizeof startup;
-  PROCESS_INFORMATION process;
+  PROCESS_INFORMATION process = {};
   if (!CreateProcessA(nullptr, command, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
     fprintf(stderr, "no screenshot %s: error %lu\n", name, GetLastError());
     return;
   }
-  CloseHandle(process.hProcess);
-  CloseHandle(process.hThread);
+  // The handles are not closed: for a Unix program Wine hands back no
+  // process handle and, as the thread handle, a stale value that may name
+  // a handle of ours (it was once the cached HKEY_LOCAL_MACHINE).
   WaitUntil(std::string("the screenshot ") + name, 5000, [&] { return FileThere(target); });
 }

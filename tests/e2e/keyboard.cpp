@@ -21,13 +21,14 @@ bool RunXdotool(const std::string& arguments) {
   std::string command = "/bin/sh -c \"xdotool " + arguments + " && : > '" + mark + "'\"";
   STARTUPINFOA startup = {};
   startup.cb = sizeof startup;
-  PROCESS_INFORMATION process;
+  PROCESS_INFORMATION process = {};
   if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
     fprintf(stderr, "xdotool could not be started: error %lu\n", GetLastError());
     return false;
   }
-  CloseHandle(process.hProcess);
-  CloseHandle(process.hThread);
+  // The handles are not closed: for a Unix program Wine hands back no
+  // process handle and, as the thread handle, a stale value that may name
+  // a handle of ours (it was once the cached HKEY_LOCAL_MACHINE).
   for (DWORD waited = 0; waited < 5000; waited += kPoll) {
     if (FileThere(markPath)) {
       // The X events are sent; the program turns them into messages when it

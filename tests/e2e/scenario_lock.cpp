@@ -51,8 +51,9 @@ bool StartNative(const std::string& name, const std::string& command) {
     fprintf(stderr, "cannot start /bin/sh: error %lu\n", GetLastError());
     return false;
   }
-  if (process.hProcess) CloseHandle(process.hProcess);
-  if (process.hThread) CloseHandle(process.hThread);
+  // The handles are not closed: for a Unix program Wine hands back no
+  // process handle and, as the thread handle, a stale value that may name
+  // a handle of ours (it was once the cached HKEY_LOCAL_MACHINE).
   return true;
 }
 
