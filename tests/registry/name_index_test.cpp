@@ -4,9 +4,13 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "app/text.h"
+#include "platform/ascii_case.h"
+#include "registry/file_name_index.h"
 #include "registry/mod_names.h"
 #include "registry/mod_registry.h"
 
@@ -71,6 +75,53 @@ TEST(FileNameIndex, AgreesWithPlainScansThroughEveryChange) {
       ASSERT_EQ(registry.ListedByAnotherEntry(probe), ScanListedElsewhere(registry, probe)) << step << " " << probe;
     }
   }
+}
+
+bool Collect(void* context, int32_t entry) {
+  static_cast<std::map<int32_t, int>*>(context)->operator[](entry) += 1;
+  return false;
+}
+
+// Enough names, removed again in a random order, that the table grows
+// and its removals shift probed runs back; each answer is checked against
+// a plain map of counts.
+TEST(FileNameIndex, ManyNamesThroughGrowthAndRemoval) {
+  FileNameIndex* index = CreateFileNameIndex();
+  std::map<std::string, std::map<int32_t, int>> expected;
+  srand(11);
+  std::vector<std::string> names;
+  for (int i = 0; i < 3000; ++i) names.push_back("Meshes\\Set" + std::to_string(i % 97) + "\\p" + std::to_string(i) + ".nif");
+  for (int step = 0; step < 40000; ++step) {
+    std::string name = names[static_cast<size_t>(rand()) % names.size()];
+    if (rand() % 2) name = FoldedText(name);
+    int32_t entry = rand() % 4;
+    if (rand() % 3 == 0 && !expected[FoldedText(name)].empty()) entry = expected[FoldedText(name)].begin()->first;
+    std::map<int32_t, int>& counts = expected[FoldedText(name)];
+    if (rand() % 5 < 3) {
+      IndexAddName(index, name.c_str(), entry);
+      ++counts[entry];
+    } else if (rand() % 4) {
+      IndexRemoveName(index, name.c_str(), entry);
+      if (counts.count(entry) && --counts[entry] == 0) counts.erase(entry);
+    } else {
+      // The registry moves an entry only to a slot no entry holds.
+      int32_t to = 100 + step;
+      IndexMoveName(index, name.c_str(), entry, to);
+      if (counts.count(entry)) {
+        counts[to] = counts[entry];
+        counts.erase(entry);
+      }
+    }
+    if (step % 97 != 0) continue;
+    for (const std::string& probe : names) {
+      std::map<int32_t, int> holders;
+      IndexAnyHolder(index, probe.c_str(), Collect, &holders);
+      std::map<int32_t, int> want;
+      for (const auto& held : expected[FoldedText(probe)]) want[held.first] = 1;
+      ASSERT_EQ(holders, want) << step << " " << probe;
+    }
+  }
+  DestroyFileNameIndex(index);
 }
 
 }  // namespace
