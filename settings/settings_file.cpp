@@ -40,7 +40,11 @@ bool ReadFolder(ByteReader& reader, char* field) {
 }
 
 // What the settings file held when this process last read or wrote it,
-// as its length and a 64-bit FNV-1a hash of its bytes.
+// as its length and a 64-bit hash of its bytes. The hash is only ever
+// compared within one process, so it is free to be fast rather than
+// portable: four independent lanes over 8-byte words, so that a
+// multi-megabyte record costs well under a millisecond rather than a
+// multiply chain per byte.
 struct FileStamp {
   bool present = false;
   size_t length = 0;
@@ -48,9 +52,25 @@ struct FileStamp {
 };
 FileStamp lastKnown;
 
+uint64_t MixWord(uint64_t lane, uint64_t word) {
+  lane ^= word;
+  lane = (lane << 31) | (lane >> 33);
+  return lane * 0x9e3779b97f4a7c15ull;
+}
+
 FileStamp StampOf(const unsigned char* bytes, size_t length) {
-  uint64_t hash = 0xcbf29ce484222325ull;
-  for (size_t i = 0; i < length; ++i) hash = (hash ^ bytes[i]) * 0x100000001b3ull;
+  uint64_t lanes[4] = {0xcbf29ce484222325ull, 0x84222325cbf29ce4ull, 0x100000001b3ull, 0x1b300000001ull};
+  size_t i = 0;
+  for (; i + 32 <= length; i += 32) {
+    for (int k = 0; k < 4; ++k) {
+      uint64_t word;
+      memcpy(&word, bytes + i + 8 * k, 8);
+      lanes[k] = MixWord(lanes[k], word);
+    }
+  }
+  uint64_t hash = 0x100000001b3ull;
+  for (; i < length; ++i) hash = (hash ^ bytes[i]) * 0x100000001b3ull;
+  for (uint64_t lane : lanes) hash = MixWord(hash, lane);
   return FileStamp{true, length, hash};
 }
 
