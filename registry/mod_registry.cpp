@@ -53,15 +53,31 @@ ModRegistry::~ModRegistry() {
   DestroyFileNameIndex(index);
 }
 
+void ModRegistry::IndexEntry(int32_t entry) {
+  if (indexed[entry]) return;
+  for (int32_t i = 0; i < items[entry].fileCount; ++i) IndexAddName(index, items[entry].files[i], entry);
+  indexed[entry] = true;
+  ++indexedCount;
+}
+
+FileNameIndex* ModRegistry::IndexHolding(int32_t entry) {
+  if (!index) {
+    index = CreateFileNameIndex();
+    for (int32_t e = 0; e < count; ++e) {
+      if (IsMasterName(items[e].name)) IndexEntry(e);
+    }
+  }
+  if (entry >= 0) IndexEntry(entry);
+  return index;
+}
+
 FileNameIndex* ModRegistry::Index() {
-  if (index) return index;
-  index = CreateFileNameIndex();
+  if (index && indexedCount == count) return index;
   size_t names = 0;
   for (int32_t e = 0; e < count; ++e) names += static_cast<size_t>(items[e].fileCount);
+  if (!index) index = CreateFileNameIndex();
   IndexReserve(index, names);
-  for (int32_t e = 0; e < count; ++e) {
-    for (int32_t i = 0; i < items[e].fileCount; ++i) IndexAddName(index, items[e].files[i], e);
-  }
+  for (int32_t e = 0; e < count; ++e) IndexEntry(e);
   return index;
 }
 
@@ -94,18 +110,21 @@ void ModRegistry::OtherEntriesListing(const char* name, std::vector<int32_t>* en
 
 void ModRegistry::DropCurrentEntry() {
   ModRecord& record = items[current];
-  if (index) {
+  if (index && indexed[current]) {
     for (int32_t i = 0; i < record.fileCount; ++i) IndexRemoveName(index, record.files[i], current);
+    --indexedCount;
   }
   ReleaseRecord(*this, record);
   --count;
   if (current < count) {
     items[current] = items[count];
-    for (int32_t i = 0; index && i < items[current].fileCount; ++i) {
+    indexed[current] = indexed[count];
+    for (int32_t i = 0; index && indexed[current] && i < items[current].fileCount; ++i) {
       IndexMoveName(index, items[current].files[i], count, current);
     }
   }
   items[count] = ModRecord{};
+  indexed[count] = false;
   current = -1;
 }
 
@@ -113,7 +132,7 @@ void ModRegistry::TakeBackLastFile() {
   ModRecord* record = Current();
   if (!record || record->fileCount == 0) return;
   char* last = record->files[--record->fileCount];
-  if (index) IndexRemoveName(index, last, current);
+  if (index && indexed[current]) IndexRemoveName(index, last, current);
   FreeName(last);
 }
 
@@ -140,6 +159,9 @@ bool ModRegistry::AdoptNameBlock(char* block, size_t size) {
 void ModRegistry::Clear() {
   for (int32_t i = 0; i < count; ++i) ReleaseRecord(*this, items[i]);
   free(items);
+  free(indexed);
+  indexed = nullptr;
+  indexedCount = 0;
   free(nameBlock);
   nameBlock = nullptr;
   nameBlockSize = 0;
@@ -156,6 +178,10 @@ bool ModRegistry::ReserveExactly(int32_t slots) {
   void* grown = realloc(items, sizeof(ModRecord) * static_cast<size_t>(slots));
   if (!grown) return false;
   items = static_cast<ModRecord*>(grown);
+  void* flags = realloc(indexed, sizeof(bool) * static_cast<size_t>(slots));
+  if (!flags) return false;
+  indexed = static_cast<bool*>(flags);
+  for (int32_t i = capacity; i < slots; ++i) indexed[i] = false;
   capacity = slots;
   return true;
 }
@@ -178,14 +204,15 @@ bool ModRegistry::AddMod(const char* name) {
   items[count] = ModRecord{copy, nullptr, 0, 0, 0};
   current = count;
   ++count;
+  if (index) IndexEntry(current);
   return true;
 }
 
 bool ModRegistry::AdoptEntry(char* name, char** files, int32_t fileCount, uint32_t totalSize) {
   if (count == capacity && !ReserveExactly(count + kGrowth)) return false;
   items[count] = ModRecord{name, files, fileCount, fileCount, totalSize};
-  for (int32_t i = 0; index && i < fileCount; ++i) IndexAddName(index, files[i], count);
   ++count;
+  if (index) IndexEntry(count - 1);
   return true;
 }
 
@@ -206,6 +233,8 @@ bool ModRegistry::RenameCurrent(const char* newName) {
   RenameKeptOwner(kept, items[current].name, copy);
   FreeName(items[current].name);
   items[current].name = copy;
+  // A master entry's names must be in the index whenever it exists.
+  if (index && IsMasterName(copy)) IndexEntry(current);
   return true;
 }
 
@@ -224,7 +253,7 @@ bool ModRegistry::AddFileToCurrent(const char* fileName) {
   // Both tests compare the name as given with the stored names, ignoring
   // case: the current entry's own, then every other master entry's.
   HolderTest test{this};
-  if (IndexAnyHolder(Index(), fileName, IsCurrentEntry, &test)) return false;
+  if (IndexAnyHolder(IndexHolding(current), fileName, IsCurrentEntry, &test)) return false;
   if (IndexAnyHolder(index, fileName, IsOtherMasterEntry, &test)) return false;
   if (record->fileCount == record->fileCapacity) {
     int32_t slots = record->fileCount + kGrowth;

@@ -33,11 +33,16 @@ struct ModRegistry {
   int32_t capacity = 0;
   int32_t current = -1;
   // Mirrors the entries' file names, case-folded, so that the tests for a
-  // name listed elsewhere need no scan of every entry. Built from the
-  // entries when a test first needs it (a settings load only adopts
-  // entries), then kept by the operations below; nothing outside the
-  // registry changes `files`.
+  // name listed elsewhere need no scan of every entry. Built when a test
+  // first needs it (a settings load only adopts entries), then kept by the
+  // operations below; nothing outside the registry changes `files`. It may
+  // hold only some entries' names (`indexed`, parallel to `items`): the
+  // test of a recorded file asks only about the current entry and the
+  // master entries, so a master scan needs no index of every mod's names.
+  // Once it exists, every master entry and every entry made since is in it.
   FileNameIndex* index = nullptr;
+  bool* indexed = nullptr;
+  int32_t indexedCount = 0;
   // The names of a settings load, in one block: a name inside it is not
   // freed on its own (forgetting, renaming or taking back a file leaves
   // its bytes in the block), and the block goes at Clear.
@@ -99,8 +104,11 @@ struct ModRegistry {
   void OtherEntriesListing(const char* name, std::vector<int32_t>* entries);
 
  private:
-  // The index, built first when it does not exist yet.
+  // The index with every entry's names in it.
   FileNameIndex* Index();
+  // The index with at least the master entries' names and `entry`'s.
+  FileNameIndex* IndexHolding(int32_t entry);
+  void IndexEntry(int32_t entry);
   // Releases the current entry and moves the last entry into its slot.
   void DropCurrentEntry();
 };

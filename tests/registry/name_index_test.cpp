@@ -69,12 +69,34 @@ TEST(FileNameIndex, AgreesWithPlainScansThroughEveryChange) {
       files[0] = strdup("Meshes\\a.nif");
       files[1] = strdup("Meshes\\a.nif");
       registry.AdoptEntry(strdup("Loaded"), files, 2, 0);
+      char** masterFiles = static_cast<char**>(malloc(sizeof(char*)));
+      masterFiles[0] = strdup("Sound\\Fx\\s.wav");
+      registry.AdoptEntry(strdup("Tribunal"), masterFiles, 1, 0);
     }
     registry.current = registry.count ? rand() % registry.count : -1;
+    // Asked now and then only, so that the index often holds just the
+    // entries a recorded file is tested against.
+    if (rand() % 8 != 0) continue;
     for (const char* probe : kNames) {
       ASSERT_EQ(registry.ListedByAnotherEntry(probe), ScanListedElsewhere(registry, probe)) << step << " " << probe;
     }
   }
+}
+
+// A loaded entry that was left out of a partial index, renamed to a
+// master's name, must from then on refuse its names to other entries.
+TEST(FileNameIndex, LoadedEntryRenamedToMasterJoinsTheIndex) {
+  ModRegistry registry;
+  char** files = static_cast<char**>(malloc(sizeof(char*)));
+  files[0] = strdup("Meshes\\a.nif");
+  ASSERT_TRUE(registry.AdoptEntry(strdup("Loaded"), files, 1, 0));
+  ASSERT_TRUE(registry.AddMod("New"));
+  ASSERT_TRUE(registry.AddFileToCurrent("Meshes\\b.nif"));
+  ASSERT_TRUE(registry.SelectMod("Loaded"));
+  ASSERT_TRUE(registry.RenameCurrent("Tribunal"));
+  ASSERT_TRUE(registry.SelectMod("New"));
+  EXPECT_FALSE(registry.AddFileToCurrent("MESHES\\A.NIF"));
+  EXPECT_TRUE(registry.ListedByAnotherEntry("meshes\\a.nif"));
 }
 
 bool Collect(void* context, int32_t entry) {
