@@ -36,6 +36,9 @@ bool WantsHelp(const Command& command, int argc, char** argv);
 // that what it saves holds every change another program made before. The
 // lock is held until the command ends. kExitOk, or the refusal.
 int BeginChange();
+// After the load of a command that changes the record: refuses when
+// "Kelva.cfg" is there but could not be read.
+int RefuseUnreadRecord();
 // Saves the settings file, refusing with a message when it cannot be written.
 int SaveOrRefuse();
 

@@ -68,8 +68,15 @@ bool WantsHelp(const Command& command, int argc, char** argv) {
 }
 
 int BeginChange() {
-  if (BeginRecordChange(waitMilliseconds)) return kExitOk;
+  bool unusable = false;
+  if (BeginRecordChange(waitMilliseconds, &unusable)) return kExitOk;
+  if (unusable) return Refuse("the settings folder's Kelva.lock cannot be opened; nothing was changed");
   return Refuse("the settings folder is in use by another Kelvane program");
+}
+
+int RefuseUnreadRecord() {
+  if (!SettingsFileUnreadable()) return kExitOk;
+  return Refuse("the settings file cannot be read; nothing was changed");
 }
 
 int SaveOrRefuse() {

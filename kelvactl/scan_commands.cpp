@@ -37,7 +37,9 @@ int RunScan(const Command& self, int argc, char** argv) {
     return Refuse("the plugin would be recorded as '%s.esp', which is not the file scanned", modName);
   }
   if (int refused = BeginChange()) return refused;
-  if (!LoadWithDataFolder()) return RefuseNoGameFolder();
+  bool located = LoadWithDataFolder();
+  if (int refused = RefuseUnreadRecord()) return refused;
+  if (!located) return RefuseNoGameFolder();
   if (app.registry.NameInUse(modName)) return Refuse("a mod named '%s' already exists", modName);
   // "Scanning NAME.esp" must fit the 127 bytes of a title.
   if (!ScanFitsName(modName)) {
@@ -61,7 +63,9 @@ int RunMasters(const Command& self, int argc, char** argv) {
     answers.yesNo = answer;
   }
   if (int refused = BeginChange()) return refused;
-  if (!LoadWithDataFolder()) return RefuseNoGameFolder();
+  bool located = LoadWithDataFolder();
+  if (int refused = RefuseUnreadRecord()) return refused;
+  if (!located) return RefuseNoGameFolder();
   static const char* const kEntries[] = {"Morrowind", "Tribunal", "Bloodmoon"};
   uint8_t* const flags[] = {&app.header.baseScanned, &app.header.tribunalScanned, &app.header.bloodmoonScanned};
   bool existed[3];

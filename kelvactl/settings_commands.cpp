@@ -12,6 +12,7 @@
 #include "platform/name_list.h"
 #include "platform/paths.h"
 #include "registry/mod_names.h"
+#include "settings/record_lock.h"
 #include "settings/settings_file.h"
 
 // JSON keeps every byte: 0x80 and above become the code point of the
@@ -130,6 +131,7 @@ int RunRename(const Command& self, int argc, char** argv) {
   if (argc != 3) return UsageError(self, "expected the old and the new name");
   if (int refused = BeginChange()) return refused;
   LoadForCommand();
+  if (int refused = RefuseUnreadRecord()) return refused;
   // Only the names the list shows can be renamed, as in the window. A
   // master entry under another name would no longer protect the game's
   // own files, and removing it would delete them.
@@ -184,6 +186,9 @@ int RunSettings(const Command& self, int argc, char** argv) {
     if (int refused = BeginChange()) return refused;
   }
   LoadForCommand();
+  if (RecordChangeInProgress()) {
+    if (int refused = RefuseUnreadRecord()) return refused;
+  }
   if (!gameFolder && !zipFolder && !prompt) {
     printf("gameFolder       %s\n", app.gameFolder);
     printf("zipFolder        %s\n", app.zipFolder);

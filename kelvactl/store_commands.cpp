@@ -76,6 +76,7 @@ int RunStore(const Command& self, int argc, char** argv) {
   LoadSettings(nullptr);
   KeptVersions& kept = app.kept;
   if (clear) {
+    if (int refused = RefuseUnreadRecord()) return refused;
     size_t versions = 0;
     for (const KeptPath& path : kept.index.paths) versions += path.kept.size();
     if (!ClearKeptVersions(&kept)) return Refuse("the store's index could not be written; nothing was dropped");

@@ -62,7 +62,9 @@ int RunInstall(const Command& self, int argc, char** argv) {
   int chosen = ChooseModName(name, archivePath, modName);
   if (chosen != kExitOk) return chosen;
   if (int refused = BeginChange()) return refused;
-  if (!LoadWithDataFolder()) return RefuseNoGameFolder();
+  bool located = LoadWithDataFolder();
+  if (int refused = RefuseUnreadRecord()) return refused;
+  if (!located) return RefuseNoGameFolder();
   // The one yes/no question of an install: files the game would not read.
   answers.yesNo = asIs ? kAnswerYes : kAnswerNo;
   InstallTerminalPrompts(answers);
@@ -112,7 +114,11 @@ int RunRemove(const Command& self, int argc, char** argv) {
   if (!dryRun) {
     if (int refused = BeginChange()) return refused;
   }
-  if (!LoadWithDataFolder()) return RefuseNoGameFolder();
+  bool located = LoadWithDataFolder();
+  if (!dryRun) {
+    if (int refused = RefuseUnreadRecord()) return refused;
+  }
+  if (!located) return RefuseNoGameFolder();
   // The master entries are not in the window's list, so no command there
   // can remove them; neither can this one.
   if (IsListedMasterNameExact(name) || !app.registry.SelectMod(name)) {

@@ -66,6 +66,16 @@ bool StreamLength(FILE* stream, uint64_t* length);
 // when the file cannot be opened, its length taken, the block allocated or
 // every byte read.
 bool ReadWholeFile(const char* path, unsigned char** bytes, size_t* length);
+// What ReadWholeFileOrMissing found.
+enum WholeFileRead {
+  kWholeFileRead,     // every byte is in the block
+  kWholeFileMissing,  // nothing is at the path (no such file or folder)
+  kWholeFileUnread,   // it is there but could not be read: permission,
+                      // sharing, memory, a read error
+};
+// ReadWholeFile, telling a file that is not there from one that cannot be
+// read, so that a caller never takes the latter for an empty record.
+WholeFileRead ReadWholeFileOrMissing(const char* path, unsigned char** bytes, size_t* length);
 // The same for a stream opened for binary reading; the caller closes it.
 bool ReadWholeStream(FILE* stream, unsigned char** bytes, size_t* length);
 

@@ -16,7 +16,9 @@ struct FolderLock {
 enum FolderLockResult {
   kFolderLocked,       // the lock is held
   kFolderBusy,         // another holder kept it for the whole wait
-  kFolderUnavailable,  // the lock file cannot be opened or created
+  kFolderUnavailable,  // no lock file is there and none can be created
+  kFolderUnusable,     // the lock file is there but cannot be opened or
+                       // locked (permission, sharing, no locks on it)
 };
 
 // Opens (creating it when missing) the lock file at `path` and takes the

@@ -1,6 +1,7 @@
 // The folder lock as an fcntl write lock on byte 0 of the lock file. flock
 // would not do: Wine's LockFileEx does not see flock locks.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -37,14 +38,19 @@ FolderLockResult AcquireFolderLock(const char* path, uint32_t waitMilliseconds, 
   lock->handle = -1;
   std::string host = HostPath(path);
   int fd = open(host.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-  if (fd < 0) return kFolderUnavailable;
+  if (fd < 0) {
+    // Only a folder that takes no new file goes without the lock; a lock
+    // file that is there and refuses us may be another program's lock.
+    struct stat there;
+    return lstat(host.c_str(), &there) == 0 ? kFolderUnusable : kFolderUnavailable;
+  }
   int64_t deadline = NowMilliseconds() + waitMilliseconds;
   for (;;) {
     bool busy = false;
     if (TryLock(fd, &busy)) break;
     if (!busy) {
       close(fd);
-      return kFolderUnavailable;
+      return kFolderUnusable;
     }
     if (NowMilliseconds() >= deadline) {
       close(fd);

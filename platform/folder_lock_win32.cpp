@@ -22,7 +22,11 @@ FolderLockResult AcquireFolderLock(const char* path, uint32_t waitMilliseconds, 
   lock->handle = -1;
   HANDLE file = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                             nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return kFolderUnavailable;
+  if (file == INVALID_HANDLE_VALUE) {
+    // Only a folder that takes no new file goes without the lock; a lock
+    // file that is there and refuses us may be another program's lock.
+    return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES ? kFolderUnusable : kFolderUnavailable;
+  }
   DWORD start = GetTickCount();
   for (;;) {
     bool busy = false;
@@ -30,7 +34,7 @@ FolderLockResult AcquireFolderLock(const char* path, uint32_t waitMilliseconds, 
     // GetTickCount wraps after 49 days; the difference stays right.
     if (!busy || GetTickCount() - start >= waitMilliseconds) {
       CloseHandle(file);
-      return busy ? kFolderBusy : kFolderUnavailable;
+      return busy ? kFolderBusy : kFolderUnusable;
     }
     Sleep(kRetryMilliseconds);
   }

@@ -1,5 +1,6 @@
 // Whole-file reads, the way every reader of game files and archives wants
 // them: open, seek to the end, take the length, seek back, read.
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 
@@ -33,4 +34,17 @@ bool ReadWholeFile(const char* path, unsigned char** bytes, size_t* length) {
   bool read = ReadWholeStream(file, bytes, length);
   fclose(file);
   return read;
+}
+
+WholeFileRead ReadWholeFileOrMissing(const char* path, unsigned char** bytes, size_t* length) {
+  *bytes = nullptr;
+  *length = 0;
+  errno = 0;
+  FILE* file = OpenFileStream(path, "rb");
+  // The C library turns ERROR_FILE_NOT_FOUND and ERROR_PATH_NOT_FOUND into
+  // ENOENT as well; a sharing violation or a denied access is EACCES.
+  if (!file) return errno == ENOENT ? kWholeFileMissing : kWholeFileUnread;
+  bool read = ReadWholeStream(file, bytes, length);
+  fclose(file);
+  return read ? kWholeFileRead : kWholeFileUnread;
 }

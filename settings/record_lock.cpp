@@ -17,16 +17,21 @@ int depth = 0;
 
 }  // namespace
 
-bool BeginRecordChange(uint32_t waitMilliseconds) {
+bool BeginRecordChange(uint32_t waitMilliseconds, bool* unusable) {
+  if (unusable) *unusable = false;
   if (depth > 0) {
     ++depth;
     return true;
   }
   char path[512];
   int length = snprintf(path, sizeof path, "%s%s", app.settingsFolder, kLockFileName);
-  if (length > 0 && static_cast<size_t>(length) < sizeof path &&
-      AcquireFolderLock(path, waitMilliseconds, &lock) == kFolderBusy) {
-    return false;
+  if (length > 0 && static_cast<size_t>(length) < sizeof path) {
+    FolderLockResult result = AcquireFolderLock(path, waitMilliseconds, &lock);
+    if (result == kFolderBusy) return false;
+    if (result == kFolderUnusable) {
+      if (unusable) *unusable = true;
+      return false;
+    }
   }
   depth = 1;
   return true;

@@ -16,7 +16,10 @@ const uint32_t kRecordChangeWaitMilliseconds = 10000;
 // process: an inner Begin only counts, the outermost End releases. When the
 // lock file cannot be had at all (a folder that cannot hold a new file) the
 // change goes on unlocked: refusing would leave such a folder unusable.
-bool BeginRecordChange(uint32_t waitMilliseconds = kRecordChangeWaitMilliseconds);
+// When "Kelva.lock" is there but cannot be opened or locked, false as well,
+// with `*unusable` (when given) set: going on unlocked could save over
+// another program's change.
+bool BeginRecordChange(uint32_t waitMilliseconds = kRecordChangeWaitMilliseconds, bool* unusable = nullptr);
 void EndRecordChange();
 bool RecordChangeInProgress();
 

@@ -51,6 +51,8 @@ struct FileStamp {
   uint64_t hash = 0;
 };
 FileStamp lastKnown;
+// The last load found a file it could not read.
+bool unreadable = false;
 
 uint64_t MixWord(uint64_t lane, uint64_t word) {
   lane ^= word;
@@ -79,6 +81,14 @@ bool SameStamp(const FileStamp& a, const FileStamp& b) {
 }
 
 // The file as it is on disk now; absent when it cannot be read.
+// Every entry of the registry the list shows.
+void ListRegistry(NameList* list) {
+  if (!list) return;
+  for (int32_t i = 0; i < app.registry.count; ++i) {
+    if (!IsListedMasterNameExact(app.registry.items[i].name)) ListAddString(list, app.registry.items[i].name);
+  }
+}
+
 FileStamp StampOnDisk() {
   char path[kPathCapacity];
   unsigned char* bytes = nullptr;
@@ -123,11 +133,7 @@ uint32_t Parse(const unsigned char* bytes, size_t length, NameList* list, unsign
     free(owned);
     if (intact) LoadRegistry(app.registry, bytes + start, length - start);
   }
-  if (list) {
-    for (int32_t i = 0; i < app.registry.count; ++i) {
-      if (!IsListedMasterNameExact(app.registry.items[i].name)) ListAddString(list, app.registry.items[i].name);
-    }
-  }
+  ListRegistry(list);
   return version;
 }
 
@@ -141,13 +147,24 @@ uint32_t ParseOwnedSettings(unsigned char* bytes, size_t length, NameList* list)
   return Parse(bytes, length, list, bytes);
 }
 
+bool SettingsFileUnreadable() { return unreadable; }
+
 uint32_t LoadSettings(NameList* list) {
   OpenKeptVersions(&app.kept, app.settingsFolder);
   app.registry.kept = &app.kept;
   char path[kPathCapacity];
   unsigned char* bytes = nullptr;
   size_t length = 0;
-  if (!SettingsFilePath(path, sizeof path) || !ReadWholeFile(path, &bytes, &length)) {
+  WholeFileRead read = kWholeFileMissing;
+  if (SettingsFilePath(path, sizeof path)) read = ReadWholeFileOrMissing(path, &bytes, &length);
+  unreadable = read == kWholeFileUnread;
+  if (unreadable) {
+    // The record stays as it was: taken for empty, the next save would
+    // wipe every mod the file holds.
+    ListRegistry(list);
+    return 0;
+  }
+  if (read == kWholeFileMissing) {
     lastKnown = FileStamp();
     app.registry.Clear();
     app.header = DefaultSettingsHeader();

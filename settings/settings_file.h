@@ -14,9 +14,15 @@
 // named exactly "Morrowind", "Tribunal" or "Bloodmoon" to the list. Returns
 // the version found, or 0 when there was no usable file. A damaged file
 // keeps what was read completely before the damage; the file itself is not
-// touched. Also opens the store of kept versions in the settings folder
+// touched. A file that is there but cannot be read leaves the state as it
+// was (see SettingsFileUnreadable). Also opens the store of kept versions in the settings folder
 // and hands it to the registry.
 uint32_t LoadSettings(NameList* list);
+// True when the last LoadSettings found a "Kelva.cfg" it could not read
+// (permission, sharing, memory, a read error), as opposed to none at all.
+// That load changed nothing but the list, which got the record as it was;
+// a command that changes the record must refuse meanwhile.
+bool SettingsFileUnreadable();
 
 // Writes the whole file: the new content goes to a temporary file beside
 // "Kelva.cfg" (beside its target when it is a symbolic link), is flushed to

@@ -41,12 +41,25 @@ void ReloadRecord(HWND window) {
 
 }  // namespace
 
-RecordChangeInWindow::RecordChangeInWindow(HWND window) : held(BeginRecordChange()) {
-  if (!held) {
-    ShowMessage(window, "Another Kelvane program is changing the mod list. Try again in a moment.", "Kelvane");
+RecordChangeInWindow::RecordChangeInWindow(HWND window) : held(false) {
+  bool unusable = false;
+  if (!BeginRecordChange(kRecordChangeWaitMilliseconds, &unusable)) {
+    if (unusable) {
+      ShowMessage(window, "The lock file of the mod list could not be opened. Nothing was changed.", "Error");
+    } else {
+      ShowMessage(window, "Another Kelvane program is changing the mod list. Try again in a moment.", "Kelvane");
+    }
     return;
   }
-  if (SettingsFileChangedOnDisk()) ReloadRecord(window);
+  // A file that could not be read last time is tried again: it may be
+  // readable now, and until it is nothing may be saved over it.
+  if (SettingsFileUnreadable() || SettingsFileChangedOnDisk()) ReloadRecord(window);
+  if (SettingsFileUnreadable()) {
+    EndRecordChange();
+    ShowMessage(window, "The list of mods could not be read.", "Error");
+    return;
+  }
+  held = true;
 }
 
 RecordChangeInWindow::~RecordChangeInWindow() {

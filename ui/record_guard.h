@@ -12,7 +12,10 @@
 // user is told and `held` is false: the command then does nothing. When
 // "Kelva.cfg" is not what the window last read or wrote, it is read again
 // and the list refreshed (the selected name stays selected while it is
-// there), so that the command runs on what the other program saved.
+// there), so that the command runs on what the other program saved. When
+// "Kelva.cfg" is there but cannot be read, or "Kelva.lock" is there but
+// cannot be opened, the user is told, `held` is false and the record in
+// memory stays as it was.
 struct RecordChangeInWindow {
   explicit RecordChangeInWindow(HWND window);
   ~RecordChangeInWindow();

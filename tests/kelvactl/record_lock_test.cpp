@@ -1,6 +1,7 @@
 // Several programs on one settings folder: kelvactl processes started at
 // once all end recorded, and a command that changes the record waits for
-// another program's lock and refuses when it is not let go in time.
+// another program's lock and refuses when it is not let go in time, or
+// when the record or its lock file is there but cannot be opened.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -11,6 +12,7 @@
 
 #include "app/app_state.h"
 #include "archive/zip_builder.h"
+#include "platform/files.h"
 #include "settings/record_lock.h"
 #include "settings/settings_file.h"
 #include "support/data_files_fixture.h"
@@ -111,6 +113,60 @@ TEST(RecordLock, HeldLockMakesChangingCommandsWaitThenRefuse) {
   release.join();
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(shared.Run({"info", "Other"}).out, "Meshes\\m.nif\n");
+}
+
+// A folder where a file should be: there, and no program can open it as
+// a file (natively the read fails, on Windows the open is denied).
+TEST(RecordLock, RecordOrLockThatCannotBeOpenedRefusesEveryChange) {
+  SharedFolder shared;
+  std::string zip = shared.game.WriteOutside("Mod.zip", BuildZip({{"Meshes/m.nif", "mesh"}}));
+  std::string plugin = shared.game.WriteOutside("game/Data Files/Loose.esp", "plugin");
+  std::string second = shared.game.WriteOutside("Second.zip", BuildZip({{"Meshes/second.nif", "mesh"}}));
+  ASSERT_EQ(shared.Run({"install", zip}).exitCode, 0);
+  const std::string before = shared.Settings();
+  const std::vector<std::vector<std::string>> changing = {
+      {"rename", "Mod", "Other"},        {"settings", "--prompt-on-remove", "no"},
+      {"install", second},               {"remove", "Mod", "--yes"},
+      {"scan", plugin},                  {"masters", "--yes"},
+      {"store", "--clear"},
+  };
+  struct Case {
+    const char* name;
+    const char* refusal;
+  };
+  const Case cases[] = {
+      {"Kelva.cfg", "kelvactl: the settings file cannot be read; nothing was changed\n"},
+      {"Kelva.lock", "kelvactl: the settings folder's Kelva.lock cannot be opened; nothing was changed\n"},
+  };
+  std::string record = shared.game.scratch.At("settings/Kelva.cfg");
+  std::string aside = shared.game.scratch.At("aside.cfg");
+  for (const Case& blocked : cases) {
+    SCOPED_TRACE(blocked.name);
+    std::string path = shared.game.scratch.At(std::string("settings/") + blocked.name);
+    bool isRecord = strcmp(blocked.name, "Kelva.cfg") == 0;
+    if (isRecord) {
+      ASSERT_EQ(rename(record.c_str(), aside.c_str()), 0);
+    } else if (TestPathExists(path)) {
+      ASSERT_TRUE(RemoveFileAt(path.c_str()));
+    }
+    ASSERT_TRUE(MakeFolder(path.c_str()));
+    for (const std::vector<std::string>& arguments : changing) {
+      SCOPED_TRACE(arguments[0]);
+      ProgramRun run = shared.Run(arguments);
+      EXPECT_EQ(run.exitCode, 1);
+      EXPECT_EQ(run.err, blocked.refusal);
+    }
+    ASSERT_TRUE(RemoveEmptyFolder(path.c_str()));
+    if (isRecord) {
+      ASSERT_EQ(rename(aside.c_str(), record.c_str()), 0);
+    }
+    EXPECT_EQ(shared.Settings(), before);
+    EXPECT_TRUE(TestPathExists(shared.game.Data("Meshes/m.nif")));
+    EXPECT_FALSE(TestPathExists(shared.game.Data("Meshes/second.nif")));
+  }
+  // A lock file that is missing and cannot be made (a folder that takes no
+  // new file) is a different matter: the change goes on unlocked, tested
+  // with the folder lock itself.
 }
 
 }  // namespace

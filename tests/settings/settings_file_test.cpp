@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "platform/files.h"
 #include "platform/name_list.h"
 #include "support/scratch_folder.h"
 #include "support/settings_bytes.h"
@@ -120,6 +121,32 @@ TEST_F(SettingsFile, NoFileGivesTheDefaultHeaderAndWritesNothing) {
 
   ASSERT_TRUE(SaveSettings());
   EXPECT_EQ(Saved(), HeaderBytes(0x15000, 1) + Stored("start game\\") + Stored("start zip\\") + Le32(0));
+}
+
+// A file that is there but cannot be read (here a folder in its place) is
+// not taken for no file: the record and the header stay as they were, the
+// list gets them again, and the caller is told.
+TEST_F(SettingsFile, UnreadableFileLeavesTheRecordAsItWas) {
+  AddModWithFiles("Kept", 1, {"kept.esp"});
+  app.header.promptOnRemove = 0;
+  ASSERT_TRUE(SaveSettings());
+  const std::string header = HeaderHeld();
+  ASSERT_EQ(remove(CfgPath().c_str()), 0);
+  ASSERT_TRUE(WriteTestFile(scratch.At("Kelva.cfg/inside"), "x"));
+
+  NameList list;
+  EXPECT_EQ(LoadSettings(&list), 0u);
+  EXPECT_TRUE(SettingsFileUnreadable());
+  EXPECT_EQ(Names(), std::vector<std::string>({"Kept"}));
+  EXPECT_EQ(FilesOf(0), std::vector<std::string>({"kept.esp"}));
+  EXPECT_EQ(HeaderHeld(), header);
+  EXPECT_EQ(list.names, std::vector<std::string>({"Kept"}));
+
+  ASSERT_EQ(remove(scratch.At("Kelva.cfg/inside").c_str()), 0);
+  ASSERT_TRUE(RemoveEmptyFolder(CfgPath().c_str()));
+  EXPECT_EQ(LoadSettings(nullptr), 0u);
+  EXPECT_FALSE(SettingsFileUnreadable()) << "no file at all is the empty record";
+  EXPECT_EQ(app.registry.count, 0);
 }
 
 TEST_F(SettingsFile, EachVersionHoldsItsOwnParts) {
