@@ -44,13 +44,23 @@ std::string SaveTargetPath(const char* path);
 void CopyFileMode(const char* path, FILE* stream);
 // Cuts the file behind `stream` to `length` bytes (after a flush).
 bool TruncateStream(FILE* stream, uint64_t length);
+// Makes the file behind `stream` at least `length` bytes long with its
+// space taken on the disk (posix_fallocate, or _chsize_s, which writes the
+// new bytes), so that a disk without room fails here rather than during a
+// later write. Bytes already there are not touched.
+bool ExtendStream(FILE* stream, uint64_t length);
+// Right after an open or creation failed: true when it was refused for
+// permission (EACCES, EPERM, EROFS; on Windows ERROR_ACCESS_DENIED), as in
+// a folder that takes no new file, rather than for any other reason.
+bool OpenWasDenied();
 
 // Writes `bytes` as the whole new content of the file at `path`: into a
 // file named `temporaryName` beside the file SaveTargetPath gives, flushed
 // to the disk and then moved over it in one step, so that a failure leaves
-// the old content whole. Only when that temporary file cannot be created
-// at all (a folder that takes no new file) is the file written in place,
-// flushed and cut to length: a save that may be torn by a crash beats none.
+// the old content whole. Only when the temporary file's creation is refused
+// for permission (a folder that takes no new file) is the file written in
+// place: first given the new length on the disk, then written, flushed and
+// cut to length. A save that may be torn by a crash beats none.
 bool WriteFileWhole(const char* path, const char* temporaryName, const void* bytes, size_t length);
 
 // True when a file (not a folder) can be found at the path.

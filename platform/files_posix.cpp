@@ -147,6 +147,21 @@ void CopyFileMode(const char* path, FILE* stream) {
   fchmod(fd, from.st_mode & 07777);
 }
 
+bool ExtendStream(FILE* stream, uint64_t length) {
+  if (fflush(stream) != 0) return false;
+  int fd = fileno(stream);
+  struct stat info;
+  if (fstat(fd, &info) != 0) return false;
+  if (static_cast<uint64_t>(info.st_size) >= length) return true;
+  int failed = posix_fallocate(fd, 0, static_cast<off_t>(length));
+  if (failed == 0) return true;
+  // A file system without allocation still gets the length.
+  if (failed != EOPNOTSUPP && failed != EINVAL) return false;
+  return ftruncate(fd, static_cast<off_t>(length)) == 0;
+}
+
+bool OpenWasDenied() { return errno == EACCES || errno == EPERM || errno == EROFS; }
+
 bool TruncateStream(FILE* stream, uint64_t length) {
   return fflush(stream) == 0 && ftruncate(fileno(stream), static_cast<off_t>(length)) == 0;
 }

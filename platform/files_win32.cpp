@@ -72,6 +72,17 @@ std::string SaveTargetPath(const char* path) { return path; }
 
 void CopyFileMode(const char*, FILE*) {}
 
+bool ExtendStream(FILE* stream, uint64_t length) {
+  if (fflush(stream) != 0) return false;
+  __int64 now = _filelengthi64(_fileno(stream));
+  if (now < 0) return false;
+  if (static_cast<uint64_t>(now) >= length) return true;
+  return _chsize_s(_fileno(stream), static_cast<__int64>(length)) == 0 && FlushStreamToDisk(stream);
+}
+
+// The C library's open keeps the system's own error for the thread.
+bool OpenWasDenied() { return GetLastError() == ERROR_ACCESS_DENIED; }
+
 bool TruncateStream(FILE* stream, uint64_t length) {
   return fflush(stream) == 0 && _chsize_s(_fileno(stream), static_cast<__int64>(length)) == 0;
 }

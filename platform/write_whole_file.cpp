@@ -20,9 +20,14 @@ bool WriteAndFlush(FILE* file, const void* bytes, size_t length) {
 
 bool WriteInPlace(const std::string& target, const void* bytes, size_t length) {
   // "r+b": the file must be there and writable; nothing is cut before the
-  // new bytes are in.
+  // new bytes are in. It first gets the new length on the disk, so that a
+  // disk without room fails before any old byte is overwritten.
   FILE* file = OpenFileStream(target.c_str(), "r+b");
   if (!file) return false;
+  if (!ExtendStream(file, length) || !FlushStreamToDisk(file) || fseek(file, 0, SEEK_SET) != 0) {
+    fclose(file);
+    return false;
+  }
   bool written = fwrite(bytes, 1, length, file) == length && fflush(file) == 0;
   written = written && TruncateStream(file, length) && FlushStreamToDisk(file);
   return fclose(file) == 0 && written;
@@ -34,7 +39,10 @@ bool WriteFileWhole(const char* path, const char* temporaryName, const void* byt
   std::string target = SaveTargetPath(path);
   std::string temporary = Beside(target, temporaryName);
   FILE* file = OpenFileStream(temporary.c_str(), "wb");
-  if (!file) return WriteInPlace(target, bytes, length);
+  // Only a folder that refuses new files gets the in-place write: any other
+  // failure (no room, a folder in the way, a bad name) would tear the
+  // file for nothing.
+  if (!file) return OpenWasDenied() && WriteInPlace(target, bytes, length);
   CopyFileMode(target.c_str(), file);
   bool written = WriteAndFlush(file, bytes, length);
   written = fclose(file) == 0 && written;

@@ -411,11 +411,21 @@ TEST_F(SettingsFile, WithoutRoomForATemporaryFileTheFileIsWrittenInPlace) {
   AddModWithFiles("New", 2, {"new.esp"});
   std::string expected;
   SerializeSettings(&expected);
+  std::string old = Saved();
   ASSERT_TRUE(WriteTestFile(scratch.At("Kelva.new/keep"), "x"));
+#ifdef _WIN32
+  // A folder in the temporary file's place denies access, as a folder
+  // that takes no new file does.
   EXPECT_TRUE(SaveSettings());
   // Shorter than before: the old tail is cut off.
   EXPECT_EQ(Saved(), expected);
   EXPECT_FALSE(SettingsFileChangedOnDisk());
+#else
+  // Here it is EISDIR, no refusal for permission: the file is not written
+  // in place (that case is in the POSIX tests).
+  EXPECT_FALSE(SaveSettings());
+  EXPECT_EQ(Saved(), old);
+#endif
 }
 
 TEST_F(SettingsFile, PathTooLongIsRefused) {

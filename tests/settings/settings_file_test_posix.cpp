@@ -1,5 +1,8 @@
 // Save failures and name matching that only a POSIX file system can stage.
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -46,6 +49,44 @@ TEST_F(SettingsFilePosix, DiskFullDuringTheWriteLeavesTheOldFileAndNoTemporary) 
   EXPECT_TRUE(SaveSettings());
   ASSERT_TRUE(ReadTestFile(scratch.At("Kelva.cfg"), &now));
   EXPECT_NE(now, old);
+}
+
+// In a folder that refuses new files (a user without write permission on
+// it, in a child process so that root can be that user) the file is
+// written in place; when the disk has no room for the longer content
+// (RLIMIT_FSIZE, SIGXFSZ ignored) that fails before any old byte changes.
+TEST_F(SettingsFilePosix, InPlaceSaveGetsItsRoomBeforeTouchingTheFile) {
+  ASSERT_TRUE(app.registry.AddMod("Old"));
+  ASSERT_TRUE(SaveSettings());
+  std::string old;
+  ASSERT_TRUE(ReadTestFile(scratch.At("Kelva.cfg"), &old));
+  ASSERT_EQ(chmod(scratch.At("Kelva.cfg").c_str(), 0666), 0);
+  ASSERT_EQ(chmod(scratch.Path().c_str(), 0555), 0);
+  ASSERT_TRUE(app.registry.AddMod(std::string(200, 'n').c_str()));
+  std::string longer;
+  SerializeSettings(&longer);
+  auto saveAsOther = [&](rlim_t limit) {
+    pid_t child = fork();
+    if (child == 0) {
+      if (geteuid() == 0 && setuid(65534) != 0) _exit(3);
+      signal(SIGXFSZ, SIG_IGN);
+      struct rlimit size = {limit, limit};
+      if (setrlimit(RLIMIT_FSIZE, &size) != 0) _exit(3);
+      _exit(SaveSettings() ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  };
+  EXPECT_EQ(saveAsOther(old.size() + 10), 1) << "no room for the longer file";
+  std::string now;
+  ASSERT_TRUE(ReadTestFile(scratch.At("Kelva.cfg"), &now));
+  EXPECT_EQ(now, old);
+  EXPECT_EQ(saveAsOther(RLIM_INFINITY), 0);
+  ASSERT_TRUE(ReadTestFile(scratch.At("Kelva.cfg"), &now));
+  EXPECT_EQ(now, longer);
+  EXPECT_FALSE(TestPathExists(scratch.At("Kelva.new")));
+  ASSERT_EQ(chmod(scratch.Path().c_str(), 0755), 0);
 }
 
 TEST_F(SettingsFilePosix, LinkedFileIsSavedThroughToItsTargetAndKeepsItsMode) {
