@@ -4,9 +4,13 @@
 #include "settings/record_lock.h"
 
 #include <cstdio>
+#include <string>
 
 #include "app/app_state.h"
+#include "platform/files.h"
 #include "platform/folder_lock.h"
+#include "platform/paths.h"
+#include "settings/settings_file.h"
 
 namespace {
 
@@ -23,8 +27,17 @@ bool BeginRecordChange(uint32_t waitMilliseconds, bool* unusable) {
     ++depth;
     return true;
   }
+  // Beside the file a save replaces: when "Kelva.cfg" is a link, every
+  // settings folder whose link leads to one record shares one lock.
+  char record[kPathCapacity];
+  std::string folder = app.settingsFolder;
+  if (SettingsFilePath(record, sizeof record)) {
+    std::string target = SaveTargetPath(record);
+    size_t cut = target.find_last_of("\\/");
+    if (cut != std::string::npos) folder = target.substr(0, cut + 1);
+  }
   char path[512];
-  int length = snprintf(path, sizeof path, "%s%s", app.settingsFolder, kLockFileName);
+  int length = snprintf(path, sizeof path, "%s%s", folder.c_str(), kLockFileName);
   if (length > 0 && static_cast<size_t>(length) < sizeof path) {
     FolderLockResult result = AcquireFolderLock(path, waitMilliseconds, &lock);
     if (result == kFolderBusy) return false;

@@ -11,7 +11,9 @@
 // How long a command waits for another program's change to end.
 const uint32_t kRecordChangeWaitMilliseconds = 10000;
 
-// Takes the lock on app.settingsFolder, waiting up to `waitMilliseconds`.
+// Takes the lock on app.settingsFolder (on POSIX, when "Kelva.cfg" is a
+// symbolic link, on the folder of its target, where the save replaces the
+// file), waiting up to `waitMilliseconds`.
 // False when another program held it all that time. Scopes nest within a
 // process: an inner Begin only counts, the outermost End releases. When the
 // lock file cannot be had at all (a folder that cannot hold a new file) the

@@ -12,6 +12,8 @@
 
 #include "app/app_state.h"
 #include "platform/name_list.h"
+#include "platform/folder_lock.h"
+#include "settings/record_lock.h"
 #include "settings/settings_file.h"
 #include "support/scratch_folder.h"
 #include "support/settings_bytes.h"
@@ -117,6 +119,27 @@ TEST_F(SettingsFilePosix, LinkedFileIsSavedThroughToItsTargetAndKeepsItsMode) {
   ASSERT_EQ(stat(scratch.At("Kelva.cfg").c_str(), &info), 0);
   EXPECT_TRUE(S_ISREG(info.st_mode));
   EXPECT_EQ(info.st_mode & 07777, 0604u);
+}
+
+// Two settings folders, one record: the lock is the one beside the file
+// a save replaces, so a program on either folder waits for the other.
+TEST_F(SettingsFilePosix, LinkedFileIsLockedBesideItsTarget) {
+  ASSERT_TRUE(WriteTestFile(scratch.At("real/Kelva.cfg"), ""));
+  ASSERT_TRUE(WriteTestFile(scratch.At("linked/placeholder"), ""));
+  ASSERT_EQ(symlink("../real/Kelva.cfg", scratch.At("linked/Kelva.cfg").c_str()), 0);
+  strcpy(app.settingsFolder, (scratch.At("linked") + "/").c_str());
+  ASSERT_TRUE(BeginRecordChange(0));
+  EXPECT_TRUE(TestPathExists(scratch.At("real/Kelva.lock")));
+  EXPECT_FALSE(TestPathExists(scratch.At("linked/Kelva.lock")));
+  pid_t child = fork();
+  if (child == 0) {
+    FolderLock other;
+    _exit(AcquireFolderLock(scratch.At("real/Kelva.lock").c_str(), 0, &other) == kFolderBusy ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "another process finds the lock held";
+  EndRecordChange();
 }
 
 TEST_F(SettingsFilePosix, FileNamedInOtherCaseIsReadAndReplaced) {
