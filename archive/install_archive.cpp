@@ -105,6 +105,16 @@ int ReadAheadThreads(int asked) {
   return cores - 1 < 8 ? static_cast<int>(cores - 1) : 8;
 }
 
+// The asset entries the survey passed over because Windows would put them
+// elsewhere (a device, a stream, a name cut short), said as skipped.
+void SkipRefusedNames(const ArchiveSurvey& survey, InstallReport* report) {
+  for (const SurveyedEntry& listed : survey.entries) {
+    if (listed.wanted || listed.nameState != kNameUsable || !ModRegistry::IsAssetName(listed.name.c_str())) continue;
+    if (!NamesAnotherPlaceOnWindows(UnwrappedName(listed.name.c_str(), survey.wrap))) continue;
+    SkipEntry(report, listed.name.c_str(), "its name is one Windows keeps for a device or does not take as written");
+  }
+}
+
 }  // namespace
 
 void SkipEntry(InstallReport* report, const char* name, const char* reason) {
@@ -167,6 +177,7 @@ void InstallArchiveWorker(void* argument) {
   const char* reason = nullptr;
   if (SurveyArchive(reader, job->path, &survey, &report.unreadable)) {
     report.opened = true;
+    SkipRefusedNames(survey, &report);
     // Files that would all land where the game never looks are most likely
     // a mistake: nothing is placed unless the user says so.
     if (survey.assets > 0 && !survey.anyWhereTheGameReads &&

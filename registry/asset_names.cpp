@@ -22,7 +22,46 @@ int ModRegistry::DataFilesPrefixLength(const char* name) {
   return 0;
 }
 
+namespace {
+
+// The component [begin, end): a device name, with or without an extension.
+bool IsDeviceName(const char* begin, const char* end) {
+  const char* stem = begin;
+  while (stem < end && *stem != '.') ++stem;
+  size_t length = static_cast<size_t>(stem - begin);
+  static const char* const kNames[] = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
+  for (const char* device : kNames) {
+    if (length == strlen(device) && EqualsNoCaseN(begin, device, length)) return true;
+  }
+  return length == 4 && (EqualsNoCaseN(begin, "COM", 3) || EqualsNoCaseN(begin, "LPT", 3)) && begin[3] >= '0' &&
+         begin[3] <= '9';
+}
+
+}  // namespace
+
+bool NamesAnotherPlaceOnWindows(const char* name) {
+  const char* begin = name;
+  for (const char* p = name;; ++p) {
+    if (*p != '\0' && !IsSeparator(*p)) {
+      if (*p == ':') return true;
+      continue;
+    }
+    // Windows drops these from the end: "a.nif." would be "a.nif". "."
+    // and ".." are no such names: they mean the same on every system
+    // ("..", leading out, is refused on its own).
+    if (p > begin && (p[-1] == '.' || p[-1] == ' ')) {
+      size_t length = static_cast<size_t>(p - begin);
+      bool dots = p[-1] == '.' && (length == 1 || (length == 2 && begin[0] == '.'));
+      if (!dots) return true;
+    }
+    if (IsDeviceName(begin, p)) return true;
+    if (*p == '\0') return false;
+    begin = p + 1;
+  }
+}
+
 bool LeadsOutsideDataFiles(const char* name) {
+  if (NamesAnotherPlaceOnWindows(name)) return true;
   if (IsSeparator(name[0])) return true;
   if (name[0] != '\0' && name[1] == ':') return true;
   // A '..' component: at the start or after a separator, and ending at a

@@ -114,5 +114,12 @@ struct ModRegistry {
 };
 
 // True when the name, read as a path below the Data Files folder, could
-// reach outside it: a leading separator, a drive, or a '..' component.
+// reach outside it: a leading separator, a drive, a '..' component, or a
+// component Windows maps elsewhere (NamesAnotherPlaceOnWindows).
 bool LeadsOutsideDataFiles(const char* name);
+// True when a component of the name is one Windows does not take as a file
+// in that folder: a device name (CON, PRN, AUX, NUL, COM0-9, LPT0-9,
+// CONIN$, CONOUT$, in any case, with or without an extension), one that
+// holds ':' (a drive or a stream), or one ending in '.' or ' ', which
+// Windows drops. The same on every system, so that both record alike.
+bool NamesAnotherPlaceOnWindows(const char* name);

@@ -72,6 +72,8 @@ TEST(InstallZip, HostileNamesNeverReachOutsideDataFiles) {
                     {"\\abs.esp", "evil"},
                     {"C:abs.esp", "evil"},
                     {"C:/abs.esp", "evil"},
+                    {"Meshes/AUX.nif", "device"},
+                    {"Meshes./x.nif", "cut short"},
                     {longName, "long"},
                     {longest, "longest"},
                     {"Meshes\\dup.nif", "first"},
@@ -85,7 +87,10 @@ TEST(InstallZip, HostileNamesNeverReachOutsideDataFiles) {
   // it is accepted, and the file already placed is kept (nobody answered),
   // which leaves the first name alone recorded.
   EXPECT_EQ(RecordedFiles(), (Names{"Meshes\\dup.nif", "Meshes\\ok.nif"}));
-  EXPECT_EQ(SkippedNames(report), Names{longest});
+  // Names Windows would put elsewhere are said as skipped too (on every
+  // system alike); those leading out by '..' or a root are not installed
+  // either.
+  EXPECT_EQ(SkippedNames(report), (Names{"C:abs.esp", "C:/abs.esp", "Meshes/AUX.nif", "Meshes./x.nif", longest}));
   EXPECT_EQ(FilesBelow(game.scratch.Path()),
             (Names{"game/Data Files/Meshes/dup.nif", "game/Data Files/Meshes/ok.nif", "game/outside.esp", "mod.zip"}));
   std::string bytes;

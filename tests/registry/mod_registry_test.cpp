@@ -115,12 +115,17 @@ TEST(ModRegistry, StoredFormOfArchiveNames) {
 
 TEST(ModRegistry, RefusesNamesLeadingOutsideDataFiles) {
   for (const char* name : {"Sound\\..\\..\\x.wav", "\\x.wav", "/x.wav", "C:x.wav", "..\\x.wav", "../x.wav",
-                           "Data Files/../x.esp", "Data Files\\C:\\x.esp", "Meshes\\..", "a/../../b.nif"}) {
+                           "Data Files/../x.esp", "Data Files\\C:\\x.esp", "Meshes\\..", "a/../../b.nif",
+                           // Names Windows puts elsewhere: devices, streams, trailing dots and spaces.
+                           "Meshes\\CON.nif", "nul.esp", "Sound\\Aux\\x.wav", "prn.tar.gz\\x.nif", "com0.esp",
+                           "Textures\\LPT9.dds", "CONIN$\\x.nif", "conout$.esp", "Meshes\\x.nif:stream.nif",
+                           "Meshes.\\x.nif", "Meshes \\x.nif", "Meshes\\...\\x.nif"}) {
     ModRegistry registry;
     ASSERT_TRUE(registry.AddMod("Mod"));
     EXPECT_FALSE(registry.AddFileToCurrent(name)) << name;
   }
-  for (const char* name : {"Sound\\a..b.wav", "..a.wav", "Meshes\\...\\x.nif"}) {
+  for (const char* name : {"Sound\\a..b.wav", "..a.wav", ".\\x.nif", "Meshes\\COM10.nif", "Meshes\\console.nif",
+                           "Meshes\\CON_x.nif", "Meshes\\COMX.nif", "Meshes\\ CON.nif", "Meshes\\a .b.nif"}) {
     ModRegistry registry;
     ASSERT_TRUE(registry.AddMod("Mod"));
     EXPECT_TRUE(registry.AddFileToCurrent(name)) << name;
