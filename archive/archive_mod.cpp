@@ -17,7 +17,7 @@
 
 #include "app/app_state.h"
 #include "archive/parallel_deflate.h"
-#include "archive/temporary_name.h"
+#include "platform/temporary_name.h"
 #include "jobs/background_job.h"
 #include "platform/files.h"
 #include "platform/paths.h"

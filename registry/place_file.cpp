@@ -5,9 +5,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "platform/temporary_name.h"
 #include "registry/keep_replace_prompt.h"
 #include "registry/kept_versions.h"
 #include "registry/mod_registry.h"
@@ -47,6 +49,23 @@ bool WriteWhole(const char* path, const void* content, uint32_t length) {
   return whole;
 }
 
+// Over a file that is there: the new bytes go to a temporary file beside
+// it, flushed to the disk, which then takes its place in one step. A write
+// that fails (no room, a size limit) leaves the old file as it was and
+// removes only the temporary one.
+bool ReplaceWhole(const char* path, const void* content, uint32_t length) {
+  std::string temporary;
+  FILE* out = CreateTemporaryBeside(path, &temporary);
+  if (!out) return false;
+  CopyFileMode(path, out);
+  bool whole = fwrite(content, 1, length, out) == length;
+  whole = FlushStreamToDisk(out) && whole;
+  if (fclose(out) != 0) whole = false;
+  if (whole && ReplaceFileAtomically(temporary.c_str(), path)) return true;
+  RemoveFileAt(temporary.c_str());
+  return false;
+}
+
 // Writes the file unless the same bytes are there or the user keeps the
 // different file that is. A file replaced has its bytes kept first; when
 // they cannot be, it stays as it was rather than being lost.
@@ -78,7 +97,8 @@ PlaceOutcome WriteAtPlace(ModRegistry& registry, const char* dataFolder, const c
     if (!KeepBeforeOverwrite(registry.kept, registry, name, target)) return kPlaceLeftAsItWas;
     placement = kPlacedReplaced;
   }
-  bool written = WriteWhole(target, content, length);
+  bool written = placement == kPlacedReplaced ? ReplaceWhole(target, content, length)
+                                              : WriteWhole(target, content, length);
   NotePlacement(registry.kept, registry, name, placement, written, target, folderLength);
   return written ? kPlaceWritten : kPlaceNotWritten;
 }

@@ -1,11 +1,11 @@
-// Short, exclusively created temporary names beside a chosen archive path.
-#include "archive/temporary_name.h"
+// Short, exclusively created temporary names beside a file to be replaced.
+#include "platform/temporary_name.h"
 
 #include <chrono>
 #include <cstdint>
 #include <cstring>
 
-#include "app/text.h"
+#include "platform/ascii_case.h"
 #include "platform/files.h"
 
 namespace {

@@ -1,4 +1,4 @@
-// The file an archive is written to before it is moved onto the chosen path.
+// The file written before it is moved onto the path it is for (a new archive, a replaced file).
 #pragma once
 
 #include <cstdio>
