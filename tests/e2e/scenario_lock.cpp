@@ -273,15 +273,32 @@ void MixedInstallsAllRecorded(const std::string& work) {
   for (int i = 1; i <= 8; ++i) CHECK(FileThere(work + "\\Game\\Data Files\\Meshes\\Mix\\m" + std::to_string(i) + ".nif"));
 }
 
-// The settings file's place taken by a folder: the install's save fails,
-// and the window says so.
+// The settings file there but not to be read (a folder in its place): the
+// install does nothing, the window says so, and the record it had stays.
+void UnreadableRecordIsSaid(const Session& session, const std::string& settings, const GameFixture& game) {
+  std::string record = settings + "\\Kelva.cfg";
+  std::string aside = settings + "\\Kelva.bak";
+  std::vector<std::string> before = SavedNames(settings);
+  REQUIRE(MoveFileA(record.c_str(), aside.c_str()));
+  REQUIRE(MakeFolders(record));
+  Install(session, game.zips + "Four.zip");
+  CHECK(AnswerMessageBox(session, "Error", "The list of mods could not be read.", IDOK, "not-read"));
+  CHECK(WaitUntilSettled(session));
+  CHECK(!FileThere(game.data + "Meshes\\Four\\four.nif"));
+  REQUIRE(RemoveDirectoryA(record.c_str()));
+  REQUIRE(MoveFileA(aside.c_str(), record.c_str()));
+  CHECK_EQ(before, SavedNames(settings));
+}
+
+// The settings file cannot be replaced (it is read-only): the install's
+// save fails, and the window says so.
 void FailedSaveIsSaid(const Session& session, const std::string& settings, const GameFixture& game) {
-  REQUIRE(DeleteFileA((settings + "\\Kelva.cfg").c_str()));
-  REQUIRE(MakeFolders(settings + "\\Kelva.cfg"));
+  std::string record = settings + "\\Kelva.cfg";
+  REQUIRE(SetFileAttributesA(record.c_str(), FILE_ATTRIBUTE_READONLY));
   Install(session, game.zips + "Four.zip");
   CHECK(AnswerMessageBox(session, "Error", "The list of mods could not be saved.", IDOK, "not-saved"));
   CHECK(WaitUntilSettled(session));
-  CHECK(FolderThere(settings + "\\Kelva.cfg"));
+  REQUIRE(SetFileAttributesA(record.c_str(), FILE_ATTRIBUTE_NORMAL));
 }
 
 }  // namespace
@@ -309,6 +326,7 @@ void LockScenario() {
   WindowHoldsTheLock(session, settings, game);
   NativeHoldsTheLock(session, settings, game);
   MixedInstallsAllRecorded(work);
+  UnreadableRecordIsSaid(session, settings, game);
   FailedSaveIsSaid(session, settings, game);
   PostCommand(session.main, IDM_EXIT);
   DWORD code = 1;
