@@ -290,15 +290,16 @@ void UnreadableRecordIsSaid(const Session& session, const std::string& settings,
   CHECK_EQ(before, SavedNames(settings));
 }
 
-// The settings file cannot be replaced (it is read-only): the install's
-// save fails, and the window says so.
+// The settings file can be read but not replaced (open here, shared for
+// reading only): the install's save fails, and the window says so.
 void FailedSaveIsSaid(const Session& session, const std::string& settings, const GameFixture& game) {
   std::string record = settings + "\\Kelva.cfg";
-  REQUIRE(SetFileAttributesA(record.c_str(), FILE_ATTRIBUTE_READONLY));
+  HANDLE held = CreateFileA(record.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  REQUIRE(held != INVALID_HANDLE_VALUE);
   Install(session, game.zips + "Four.zip");
   CHECK(AnswerMessageBox(session, "Error", "The list of mods could not be saved.", IDOK, "not-saved"));
   CHECK(WaitUntilSettled(session));
-  REQUIRE(SetFileAttributesA(record.c_str(), FILE_ATTRIBUTE_NORMAL));
+  CloseHandle(held);
 }
 
 }  // namespace
