@@ -158,6 +158,13 @@ void SweepKeptVersions(KeptVersions* kept) {
 bool SaveKeptVersions(KeptVersions* kept) {
   if (!kept || !kept->changed) return true;
   if (!kept->folder[0]) return false;
+  // Nothing kept and no index on disk: there is nothing to write, so a
+  // command that keeps no version (most removals) makes no store folder
+  // and pays no sync for it. Leftovers wait for the next store write.
+  if (!kept->indexThere && !kept->damaged && kept->index.paths.empty() && kept->index.dropped.empty()) {
+    kept->changed = false;
+    return true;
+  }
   SweepKeptVersions(kept);
   if (!SaveIndex(kept)) return false;
   if (!Allowed(*kept, kKeepStepDeleteDropped)) return true;

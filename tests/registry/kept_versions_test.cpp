@@ -306,6 +306,22 @@ void ExpectStoreConsistent(const StoreGame& store) {
   EXPECT_EQ(files, named);
 }
 
+// Installs and removals that keep nothing write nothing to the store: no
+// index, no folder, no sync paid for them.
+TEST(KeptVersions, NothingKeptWritesNoStore) {
+  StoreGame store;
+  Killer counter;
+  app.kept.allowStep = Killer::Allow;
+  app.kept.stepContext = &counter;
+  store.Install("A", "a", R);
+  store.Install("B", "a", K);
+  store.Remove("B");
+  store.Remove("A");
+  app.kept.allowStep = nullptr;
+  EXPECT_EQ(counter.step, 0);
+  EXPECT_TRUE(store.StoreFiles().empty());
+}
+
 TEST(KeptVersions, AnInterruptedSaveLeavesTheStoreConsistent) {
   // The sequence: two mods replace a loose file, the second goes, then the
   // first. Killed at each write step of the store in turn, then started
