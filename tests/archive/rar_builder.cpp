@@ -39,10 +39,10 @@ std::string Rar4Block(unsigned type, unsigned flags, const std::string& rest, bo
   return block + body;
 }
 
-std::string BuildRar4(const RarPlan& spec) {
+std::string BuildRar4(const RarPlan& plan) {
   std::string out("Rar!\x1a\x07\x00", 7);
-  out += Rar4Block(0x73, spec.volume ? 0x0001 : 0, std::string(6, '\0'), false);
-  for (const RarEntryPlan& entry : spec.entries) {
+  out += Rar4Block(0x73, plan.volume ? 0x0001 : 0, std::string(6, '\0'), false);
+  for (const RarEntryPlan& entry : plan.entries) {
     std::string rest;
     PutLe(&rest, entry.data.size(), 4);                        // packed size
     PutLe(&rest, entry.data.size(), 4);                        // unpacked size
@@ -73,14 +73,14 @@ std::string Rar5Header(const std::string& rest, bool damage) {
   return header + sized;
 }
 
-std::string BuildRar5(const RarPlan& spec) {
+std::string BuildRar5(const RarPlan& plan) {
   std::string out("Rar!\x1a\x07\x01\x00", 8);
   std::string main;
   PutVint(&main, 1);                      // main archive header
   PutVint(&main, 0);                      // no extra area
-  PutVint(&main, spec.volume ? 0x01 : 0); // archive flags
+  PutVint(&main, plan.volume ? 0x01 : 0); // archive flags
   out += Rar5Header(main, false);
-  for (const RarEntryPlan& entry : spec.entries) {
+  for (const RarEntryPlan& entry : plan.entries) {
     std::string file;
     PutVint(&file, 2);                    // file header
     std::string extra;
@@ -121,4 +121,4 @@ std::string BuildRar5(const RarPlan& spec) {
 
 }  // namespace
 
-std::string BuildRar(const RarPlan& spec) { return spec.version == kRar4 ? BuildRar4(spec) : BuildRar5(spec); }
+std::string BuildRar(const RarPlan& plan) { return plan.version == kRar4 ? BuildRar4(plan) : BuildRar5(plan); }

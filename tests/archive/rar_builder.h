@@ -23,4 +23,4 @@ struct RarPlan {
   std::vector<RarEntryPlan> entries;
 };
 
-std::string BuildRar(const RarPlan& spec);
+std::string BuildRar(const RarPlan& plan);
