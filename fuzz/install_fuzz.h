@@ -1,0 +1,75 @@
+// The install fuzz targets' one run: the input written as an archive into a
+// scratch folder and installed into its Data Files folder, then checked:
+// nothing written beside the Data Files folder, and the mod records only
+// files that are there. A failed check traps.
+#pragma once
+
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "app/app_state.h"
+#include "archive/install_archive.h"
+#include "platform/files.h"
+#include "platform/paths.h"
+
+inline void FuzzInstall(const uint8_t* data, size_t size, const char* scratchName, const char* archiveName) {
+  namespace fs = std::filesystem;
+  struct Scratch {
+    fs::path root, game, archive;
+    ~Scratch() {
+      std::error_code error;
+      fs::remove_all(root, error);
+    }
+  };
+  static Scratch scratch = [&] {
+    Scratch made;
+    made.root = fs::temp_directory_path() / (std::string(scratchName) + "-" + std::to_string(getpid()));
+    made.game = made.root / "game";
+    made.archive = made.root / archiveName;
+    return made;
+  }();
+
+  std::error_code error;
+  fs::remove_all(scratch.root, error);
+  fs::create_directories(scratch.game / "Data Files");
+  if (FILE* out = fopen(scratch.archive.c_str(), "wb")) {
+    fwrite(data, 1, size, out);
+    fclose(out);
+  }
+  std::string dataFolder = (scratch.game / "Data Files").string() + "\\";
+  if (dataFolder.size() >= sizeof app.dataFolder) return;
+  strcpy(app.dataFolder, dataFolder.c_str());
+
+  app.registry.Clear();
+  app.registry.AddMod("Fuzz");
+  InstallJob job = {scratch.archive.c_str(), InstallReport()};
+  InstallArchiveWorker(&job);
+
+  // Beside the Data Files folder the game folder holds nothing new.
+  for (const fs::directory_entry& entry : fs::directory_iterator(scratch.game)) {
+    if (entry.path().filename() != "Data Files") __builtin_trap();
+  }
+  for (const fs::directory_entry& entry : fs::directory_iterator(scratch.root)) {
+    if (entry.path() != scratch.game && entry.path() != scratch.archive) __builtin_trap();
+  }
+  // Every recorded name that fits a path is on disk, unless the file system
+  // refused it (a file where a folder is needed, or a folder where the file
+  // goes): nothing is recorded that was not read in full.
+  const ModRecord* record = app.registry.Current();
+  for (int32_t i = 0; record && i < record->fileCount; ++i) {
+    std::string path = dataFolder + record->files[i];
+    if (path.size() >= kPathCapacity || FileExists(path.c_str())) continue;
+    bool refused = fs::is_directory(HostPath(path.c_str()), error);
+    for (size_t cut = dataFolder.size(); cut < path.size(); ++cut) {
+      if (IsSeparator(path[cut]) && FileExists(path.substr(0, cut).c_str())) refused = true;
+    }
+    if (!refused) __builtin_trap();
+  }
+  app.registry.Clear();
+}
