@@ -10,21 +10,14 @@
 #include "archive/zip_builder.h"
 #include "scan/game_files.h"
 #include "support/data_files_fixture.h"
+#include "support/kelvactl_game.h"
 #include "support/kelvactl_run.h"
 
 namespace {
 
 using Names = std::vector<std::string>;
 
-struct Kelvactl {
-  DataFilesFixture game;
-  std::string settings = game.scratch.At("settings");
-
-  Kelvactl() {
-    WriteTestFile(game.scratch.At("settings/placeholder"), "");
-    EXPECT_EQ(Run({"settings", "--game-folder", game.scratch.At("game")}).exitCode, 0);
-  }
-  ProgramRun Run(const std::vector<std::string>& arguments) const { return RunKelvactlOn(settings, arguments); }
+struct Kelvactl : KelvactlGame {
   std::string Content(const std::string& relative) const {
     std::string bytes;
     EXPECT_TRUE(ReadTestFile(game.Data(relative), &bytes)) << relative;

@@ -16,21 +16,14 @@
 #include "settings/record_lock.h"
 #include "settings/settings_file.h"
 #include "support/data_files_fixture.h"
+#include "support/kelvactl_game.h"
 #include "support/kelvactl_run.h"
 
 namespace {
 
 const char kInUse[] = "kelvactl: the settings folder is in use by another Kelvane program\n";
 
-struct SharedFolder {
-  DataFilesFixture game;
-  std::string settings = game.scratch.At("settings");
-
-  SharedFolder() {
-    WriteTestFile(game.scratch.At("settings/placeholder"), "");
-    EXPECT_EQ(Run({"settings", "--game-folder", game.scratch.At("game")}).exitCode, 0);
-  }
-  ProgramRun Run(const std::vector<std::string>& arguments) const { return RunKelvactlOn(settings, arguments); }
+struct SharedFolder : KelvactlGame {
   std::string Settings() const {
     std::string bytes;
     ReadTestFile(game.scratch.At("settings/Kelva.cfg"), &bytes);

@@ -13,21 +13,15 @@
 #include "archive/zip_builder.h"
 #include "settings/settings_file.h"
 #include "support/data_files_fixture.h"
+#include "support/kelvactl_game.h"
 #include "support/kelvactl_run.h"
 
 namespace {
 
 using Names = std::vector<std::string>;
 
-struct Kelvactl {
-  DataFilesFixture game;
-  std::string settings = game.scratch.At("settings");
-
-  Kelvactl() {
-    WriteTestFile(game.scratch.At("settings/placeholder"), "");
-    EXPECT_EQ(Run({"settings", "--game-folder", game.scratch.At("game"), "--prompt-on-remove", "no"}).exitCode, 0);
-  }
-  ProgramRun Run(const std::vector<std::string>& arguments) const { return RunKelvactlOn(settings, arguments); }
+struct Kelvactl : KelvactlGame {
+  Kelvactl() : KelvactlGame({"--prompt-on-remove", "no"}) {}
   std::string Content(const std::string& relative) const {
     std::string bytes;
     return ReadTestFile(game.Data(relative), &bytes) ? bytes : "<absent>";
