@@ -1,16 +1,17 @@
-// The one AppState and the Data Files folder derived from the game folder.
+// The one AppState, the Data Files folder derived from the game folder, and
+// the workspace the front ends hand the core.
 #include "app/app_state.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "app/text.h"
+#include "platform/text.h"
 
 AppState app;
 
 bool DeriveDataFolder() {
   char folder[kPathCapacity];
-  if (!CopyText(folder, sizeof folder, app.gameFolder) || !EnsureTrailingBackslash(folder, sizeof folder)) {
+  if (!CopyText(folder, sizeof folder, app.settings.gameFolder) || !EnsureTrailingBackslash(folder, sizeof folder)) {
     return false;
   }
   char data[kPathCapacity];
@@ -18,4 +19,12 @@ bool DeriveDataFolder() {
   if (length < 0 || length >= static_cast<int>(sizeof data)) return false;
   memcpy(app.dataFolder, data, static_cast<size_t>(length) + 1);
   return true;
+}
+
+Workspace AppWorkspace() {
+  Workspace workspace;
+  workspace.registry = &app.settings.registry;
+  workspace.kept = &app.settings.kept;
+  workspace.dataFolder = app.dataFolder;
+  return workspace;
 }

@@ -1,32 +1,27 @@
-// The process-wide state: one instance, `app`, for the life of the process.
+// The process-wide state of Kelva.exe and kelvactl: one instance, `app`,
+// for the life of the process. The core below this floor never reads it:
+// each front end hands the core what a command works on.
 #pragma once
 
-#include <cstdint>
-
-#include "jobs/progress_state.h"
+#include "datafiles/workspace.h"
 #include "platform/paths.h"
 #include "platform/window_handle.h"
-#include "registry/kept_store.h"
 #include "registry/mod_names.h"
-#include "registry/mod_registry.h"
-#include "settings/settings_header.h"
+#include "settings/settings_file.h"
 
 struct FileDialog;
 
 struct AppState {
   InstanceHandle instance = nullptr;
-  char settingsFolder[kPathCapacity] = {};
+  // Set when the main window's initialisation begins, so that what the
+  // start-up sequence shows has its owner.
   WindowHandle mainWindow = nullptr;
-  char gameFolder[kPathCapacity] = {};
+  // What "Kelva.cfg" holds (its settingsFolder, gameFolder, zipFolder,
+  // header and registry) and the store beside it.
+  Settings settings;
+  // The Data Files folder derived from the game folder.
   char dataFolder[kPathCapacity] = {};
-  char zipFolder[kPathCapacity] = {};
   char nameBuffer[kModNameCapacity] = {};
-  SettingsHeader header = {};
-  ModRegistry registry;
-  // The store of replaced files' versions; LoadSettings opens it and
-  // hands it to the registry.
-  KeptVersions kept;
-  ProgressState progress;
   // The two long-lived file dialogs belong to the window executable; the
   // core never touches them, so they are reached through pointers set there.
   FileDialog* pluginDialog = nullptr;
@@ -35,7 +30,11 @@ struct AppState {
 
 extern AppState app;
 
-// dataFolder = gameFolder, with its '\' where it lacks one, followed by
-// "Data Files\". False, with dataFolder unchanged, when gameFolder is empty
-// or the result would not fit. gameFolder itself is not changed.
+// dataFolder = the game folder, with its '\' where it lacks one, followed
+// by "Data Files\". False, with dataFolder unchanged, when the game folder
+// is empty or the result would not fit. The game folder is not changed.
 bool DeriveDataFolder();
+
+// The record, its store and the Data Files folder, as the core's commands
+// take them.
+Workspace AppWorkspace();

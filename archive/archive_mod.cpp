@@ -15,7 +15,6 @@
 #include <cstring>
 #include <string>
 
-#include "app/app_state.h"
 #include "archive/parallel_deflate.h"
 #include "platform/temporary_name.h"
 #include "jobs/background_job.h"
@@ -27,22 +26,29 @@
 
 namespace {
 
-// What the last archive job achieved; one job runs at a time, and done's
-// release store publishes it to the thread that started the job.
-bool lastArchiveWritten = false;
 // 0: as many deflating threads as usable cores.
 int threadsWanted = 0;
+
+// The worker's argument. `written` is what the job achieved; done's release
+// store publishes it to the thread that started the job.
+struct ArchiveJob {
+  const char* dataFolder;
+  const ModRecord* record;
+  const char* archivePath;
+  bool written;
+  ProgressState progress;
+};
 
 // Adds one recorded file. True when it was stored or left out as missing
 // or unopenable; false when the archive itself failed, or when the file is
 // there but could not be read whole (too large for memory, a read error):
 // the archive would lack it while it is reported written.
-bool StoreFile(zipFile zip, const char* name) {
-  size_t folderLength = strlen(app.dataFolder);
+bool StoreFile(zipFile zip, const char* dataFolder, const char* name) {
+  size_t folderLength = strlen(dataFolder);
   size_t nameLength = strlen(name);
   if (folderLength + nameLength >= kPathCapacity) return true;
   char source[kPathCapacity];
-  memcpy(source, app.dataFolder, folderLength);
+  memcpy(source, dataFolder, folderLength);
   memcpy(source + folderLength, name, nameLength + 1);
   FILE* file = OpenFileStream(source, "rb");
   if (!file) return true;
@@ -89,24 +95,26 @@ bool StoreDeflated(zipFile zip, const char* name, const DeflatedFile& file) {
   return zipCloseFileInZipRaw(zip, file.length, file.crc) == ZIP_OK && stored;
 }
 
-bool WriteEntriesOnOneThread(zipFile zip, const ModRecord* record) {
+bool WriteEntriesOnOneThread(zipFile zip, ArchiveJob* job) {
+  const ModRecord* record = job->record;
   bool written = true;
   for (int32_t i = 0; written && record && i < record->fileCount; ++i) {
-    SetPercent(app.progress, static_cast<int32_t>(static_cast<double>(i) / record->fileCount * 100.0));
-    written = StoreFile(zip, record->files[i]);
+    SetPercent(job->progress, static_cast<int32_t>(static_cast<double>(i) / record->fileCount * 100.0));
+    written = StoreFile(zip, job->dataFolder, record->files[i]);
   }
   return written;
 }
 
 // The registry does not change during the job, so the record's names stay
 // where they are while the workers read them.
-bool WriteEntriesInParallel(zipFile zip, const ModRecord* record, int threads) {
-  if (!StartDeflating(app.dataFolder, record->files, record->fileCount, threads)) {
-    return WriteEntriesOnOneThread(zip, record);
+bool WriteEntriesInParallel(zipFile zip, ArchiveJob* job, int threads) {
+  const ModRecord* record = job->record;
+  if (!StartDeflating(job->dataFolder, record->files, record->fileCount, threads)) {
+    return WriteEntriesOnOneThread(zip, job);
   }
   bool written = true;
   for (int32_t i = 0; written && i < record->fileCount; ++i) {
-    SetPercent(app.progress, static_cast<int32_t>(static_cast<double>(i) / record->fileCount * 100.0));
+    SetPercent(job->progress, static_cast<int32_t>(static_cast<double>(i) / record->fileCount * 100.0));
     DeflatedFile file = TakeDeflated(i);
     if (file.outcome == DeflatedFile::kFailed) written = false;
     if (file.outcome == DeflatedFile::kStored) written = StoreDeflated(zip, record->files[i], file);
@@ -127,7 +135,8 @@ bool SyncFile(const char* path) {
 // CreateTemporaryBeside made, so the file is the one created exclusively.
 voidpf ZCALLBACK TakeOpenStream(voidpf opaque, const void*, int) { return opaque; }
 
-bool WriteArchive(const char* archivePath) {
+bool WriteArchive(ArchiveJob* job) {
+  const char* archivePath = job->archivePath;
   std::string temporary;
   FILE* stream = CreateTemporaryBeside(archivePath, &temporary);
   if (!stream) return false;
@@ -141,10 +150,10 @@ bool WriteArchive(const char* archivePath) {
     RemoveFileAt(temporary.c_str());
     return false;
   }
-  const ModRecord* record = app.registry.Current();
-  int threads = threadsWanted > 0 ? threadsWanted : CountUsableCores();
-  bool written = threads > 1 && record && record->fileCount > 1 ? WriteEntriesInParallel(zip, record, threads)
-                                                                : WriteEntriesOnOneThread(zip, record);
+  const ModRecord* record = job->record;
+  int threads = threadsWanted > 0 ? threadsWanted : static_cast<int>(UsableProcessors());
+  bool written = threads > 1 && record && record->fileCount > 1 ? WriteEntriesInParallel(zip, job, threads)
+                                                                : WriteEntriesOnOneThread(zip, job);
   written = zipClose(zip, nullptr) == ZIP_OK && written;
   written = written && SyncFile(temporary.c_str()) && ReplaceFileAtomically(temporary.c_str(), archivePath);
   if (!written) RemoveFileAt(temporary.c_str());
@@ -155,18 +164,21 @@ bool WriteArchive(const char* archivePath) {
 
 void SetArchiveThreads(int threads) { threadsWanted = threads; }
 
-void ArchiveModWorker(void* archivePath) {
-  lastArchiveWritten = WriteArchive(static_cast<const char*>(archivePath));
-  MarkDone(app.progress);
+void ArchiveModWorker(void* archiveJob) {
+  ArchiveJob* job = static_cast<ArchiveJob*>(archiveJob);
+  job->written = WriteArchive(job);
+  MarkDone(job->progress);
 }
 
-bool ArchiveMod(const char* archivePath, const char* modName, bool* archiveWritten) {
-  if (archiveWritten) *archiveWritten = false;
-  if (!app.registry.SelectMod(modName)) return false;
+ArchiveOutcome ArchiveMod(const Workspace& workspace, const char* archivePath, const char* modName) {
+  if (!workspace.registry->SelectMod(modName)) return kArchiveNoSuchMod;
   char title[128];
   snprintf(title, sizeof title, "Archiving %s", ShownModName(modName));
-  lastArchiveWritten = false;
-  RunBackgroundJob(ArchiveModWorker, const_cast<char*>(archivePath), title);
-  if (archiveWritten) *archiveWritten = lastArchiveWritten;
-  return true;
+  ArchiveJob job;
+  job.dataFolder = workspace.dataFolder;
+  job.record = workspace.registry->Current();
+  job.archivePath = archivePath;
+  job.written = false;
+  RunBackgroundJob(job.progress, ArchiveModWorker, &job, title);
+  return job.written ? kArchiveWritten : kArchiveNotWritten;
 }

@@ -12,14 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
 #include "archive/entry_reader.h"
 #include "archive/install_flow.h"
 #include "archive/wrapped_archive.h"
+#include "datafiles/keep_replace_prompt.h"
+#include "datafiles/place_file.h"
 #include "jobs/background_job.h"
 #include "platform/prompts.h"
 #include "platform/threads.h"
-#include "registry/keep_replace_prompt.h"
 #include "registry/mod_registry.h"
 
 namespace {
@@ -122,7 +122,7 @@ void SkipEntry(InstallReport* report, const char* name, const char* reason) {
 }
 
 void InstallListedEntry(SecondPass* pass, const ArchiveEntry& entry, const EntryBytes& source) {
-  ModRegistry& registry = app.registry;
+  ModRegistry& registry = *pass->workspace.registry;
   InstallReport* report = pass->report;
   if (entry.nameState == kNameUnwritable && ModRegistry::IsAssetName(entry.name)) {
     SkipEntry(report, entry.name, "its name has a character this system cannot write in a file name");
@@ -136,7 +136,7 @@ void InstallListedEntry(SecondPass* pass, const ArchiveEntry& entry, const Entry
   ++report->accepted;
   pass->bytesDone += static_cast<float>(static_cast<uint32_t>(entry.size));
   float bytesTotal = pass->survey->bytesTotal;
-  if (bytesTotal > 0) SetPercent(app.progress, static_cast<int32_t>(pass->bytesDone / bytesTotal * 100.0f));
+  if (bytesTotal > 0) SetPercent(*pass->progress, static_cast<int32_t>(pass->bytesDone / bytesTotal * 100.0f));
   unsigned char* bytes = nullptr;
   uint32_t length = 0;
   std::string reason;
@@ -147,7 +147,7 @@ void InstallListedEntry(SecondPass* pass, const ArchiveEntry& entry, const Entry
     SkipEntry(report, entry.name, reason.c_str());
     return;
   }
-  PlaceOutcome placed = registry.PlaceFile(app.dataFolder, bytes, length);
+  PlaceOutcome placed = PlaceFile(pass->workspace, bytes, length);
   free(bytes);
   source.release(source.context);
   if (placed == kPlaceWritten || placed == kPlaceLeftAsItWas) {
@@ -172,7 +172,7 @@ void InstallArchiveWorker(void* argument) {
   StartKeepOrReplaceQuestions();
   const EntryReader& reader = *KindOfArchive(job->path).reader;
   ArchiveSurvey survey;
-  SecondPass pass = {&survey, &report, 0};
+  SecondPass pass = {job->workspace, &job->progress, &survey, &report, 0};
   void* state;
   const char* reason = nullptr;
   if (SurveyArchive(reader, job->path, &survey, &report.unreadable)) {
@@ -181,7 +181,7 @@ void InstallArchiveWorker(void* argument) {
     // Files that would all land where the game never looks are most likely
     // a mistake: nothing is placed unless the user says so.
     if (survey.assets > 0 && !survey.anyWhereTheGameReads &&
-        !AskYesNoDefaultNo(app.mainWindow, kNotWhereTheGameReads, "Install")) {
+        !AskYesNoDefaultNo(kNotWhereTheGameReads, "Install")) {
       report.declined = true;
     } else if (ExtractWithReadAhead(reader, job->path, survey, ReadAheadThreads(job->readAheadThreads), &pass)) {
       // Done on the threads.
@@ -193,19 +193,22 @@ void InstallArchiveWorker(void* argument) {
       report.unreadable = reason ? reason : "";
     }
   }
-  MarkDone(app.progress);
+  MarkDone(job->progress);
 }
 
-InstallOutcome InstallArchive(const char* archivePath, const char* modName, InstallReport* report) {
-  if (!app.registry.AddMod(modName)) return kInstallNameTaken;
+InstallOutcome InstallArchive(const Workspace& workspace, const char* archivePath, const char* modName,
+                              InstallReport* report) {
+  if (!workspace.registry->AddMod(modName)) return kInstallNameTaken;
   char title[128];
   snprintf(title, sizeof title, "Installing %s%s", modName, KindOfArchive(archivePath).extension);
-  InstallJob job = {archivePath, InstallReport(), -1};
-  RunBackgroundJob(InstallArchiveWorker, &job, title);
+  InstallJob job;
+  job.workspace = workspace;
+  job.path = archivePath;
+  RunBackgroundJob(job.progress, InstallArchiveWorker, &job, title);
   *report = job.report;
   if (!InstallKeepsNoMod(job.report)) return kInstallDone;
   // Only the entry this call added is forgotten; it is still current.
-  app.registry.ForgetCurrent();
+  workspace.registry->ForgetCurrent();
   if (!job.report.opened) return kInstallUnreadable;
   return job.report.declined ? kInstallDeclined : kInstallNothingInstalled;
 }

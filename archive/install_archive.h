@@ -7,14 +7,19 @@
 #include <vector>
 
 #include "archive/install_report.h"
+#include "datafiles/workspace.h"
+#include "jobs/progress_state.h"
 
-// The worker's argument: the archive, what the job found, and how many
-// threads read entries ahead of the placing (-1: as many as the machine
-// has cores beside this one, at most 8; 0: none).
+// The worker's argument: where the files go, the archive, what the job
+// found, how many threads read entries ahead of the placing (-1: as many as
+// the machine has cores beside this one, at most 8; 0: none), and the
+// job's progress.
 struct InstallJob {
-  const char* path;
+  Workspace workspace;
+  const char* path = nullptr;
   InstallReport report;
   int readAheadThreads = -1;
+  ProgressState progress;
 };
 
 enum InstallOutcome {
@@ -29,10 +34,12 @@ enum InstallOutcome {
 // lands where the game reads.
 extern const char kNotWhereTheGameReads[];
 
-// Adds the entry `modName`, runs the install job and keeps the entry or
-// forgets it again as the outcome says.
-InstallOutcome InstallArchive(const char* archivePath, const char* modName, InstallReport* report);
-// The job's worker; `job` is an InstallJob. The current mod receives the files.
+// Adds the entry `modName` to the workspace's registry, runs the install
+// job and keeps the entry or forgets it again as the outcome says.
+InstallOutcome InstallArchive(const Workspace& workspace, const char* archivePath, const char* modName,
+                              InstallReport* report);
+// The job's worker; `job` is an InstallJob. Its workspace's current mod
+// receives the files.
 void InstallArchiveWorker(void* job);
 // True when the job's findings mean the mod is not kept.
 bool InstallKeepsNoMod(const InstallReport& report);

@@ -10,6 +10,8 @@
 #include "archive/entry_reader.h"
 #include "archive/install_report.h"
 #include "archive/wrapped_archive.h"
+#include "datafiles/workspace.h"
+#include "jobs/progress_state.h"
 
 struct SurveyedEntry {
   std::string name;
@@ -42,6 +44,9 @@ struct EntryBytes {
 };
 
 struct SecondPass {
+  // Where the entries go: the workspace's current mod records them.
+  Workspace workspace;
+  ProgressState* progress;
   const ArchiveSurvey* survey;
   InstallReport* report;
   float bytesDone;

@@ -134,30 +134,30 @@ struct Bench {
   // twenty of the removal's files is listed by another mod in another
   // case as well, and is spared.
   void BuildRegistry() {
-    app.registry.Clear();
+    app.settings.registry.Clear();
     int others = sizes.mods - 2;
     int perOther = (sizes.names - sizes.modFiles - sizes.removalFiles) / others;
     for (int m = 0; m < others; ++m) {
       char mod[32];
       snprintf(mod, sizeof mod, "Other %03d", m);
-      app.registry.AddMod(mod);
+      app.settings.registry.AddMod(mod);
       for (int f = 0; f < perOther; ++f) {
         char name[128];
         snprintf(name, sizeof name, "Textures\\mod%03d\\tex%06d.dds", m, f);
-        app.registry.AddFileToCurrent(name);
+        app.settings.registry.AddFileToCurrent(name);
       }
       if (m == 0) {
         for (size_t i = 0; i < removalNames.size(); i += 20) {
           std::string upper = removalNames[i];
           for (char& c : upper) c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
-          app.registry.AddFileToCurrent(upper.c_str());
+          app.settings.registry.AddFileToCurrent(upper.c_str());
         }
       }
     }
-    app.registry.AddMod("Archive Mod");
-    for (const std::string& name : modNames) app.registry.AddFileToCurrent(name.c_str());
-    app.registry.AddMod("Big Mod");
-    for (const std::string& name : removalNames) app.registry.AddFileToCurrent(name.c_str());
+    app.settings.registry.AddMod("Archive Mod");
+    for (const std::string& name : modNames) app.settings.registry.AddFileToCurrent(name.c_str());
+    app.settings.registry.AddMod("Big Mod");
+    for (const std::string& name : removalNames) app.settings.registry.AddFileToCurrent(name.c_str());
   }
 
   // settings/<name>/Kelva.cfg for the game folder game/<game>/, and a
@@ -165,12 +165,12 @@ struct Bench {
   void WriteSettings(const std::string& name, const std::string& game, bool mastersDue) {
     std::string folder = At("settings/" + name + "/");
     MakeFolders(folder);
-    snprintf(app.settingsFolder, sizeof app.settingsFolder, "%s", folder.c_str());
-    snprintf(app.gameFolder, sizeof app.gameFolder, "%s", At("game/" + game + "/").c_str());
-    app.header = DefaultSettingsHeader();
-    app.header.baseScanned = mastersDue ? 0 : 1;
-    app.header.tribunalScanned = 1;
-    app.header.bloodmoonScanned = 1;
+    snprintf(app.settings.settingsFolder, sizeof app.settings.settingsFolder, "%s", folder.c_str());
+    snprintf(app.settings.gameFolder, sizeof app.settings.gameFolder, "%s", At("game/" + game + "/").c_str());
+    app.settings.header = DefaultSettingsHeader();
+    app.settings.header.baseScanned = mastersDue ? 0 : 1;
+    app.settings.header.tribunalScanned = 1;
+    app.settings.header.bloodmoonScanned = 1;
     if (!SaveSettings()) {
       fprintf(stderr, "command_bench: cannot write the settings in %s\n", folder.c_str());
       exit(1);

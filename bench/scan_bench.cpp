@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "app/app_state.h"
-#include "app/text.h"
+#include "platform/text.h"
 #include "bench/generated_data.h"
 #include "bench/work_folder.h"
 #include "platform/files.h"
@@ -143,11 +143,11 @@ bool PerBytePluginScan(const char* path, const char* modName) {
   unsigned char* bytes;
   size_t length;
   if (!ReadWholeFile(path, &bytes, &length)) return false;
-  if (!app.registry.AddMod(modName)) return false;
+  if (!app.settings.registry.AddMod(modName)) return false;
   char recorded[128];
   snprintf(recorded, sizeof recorded, "%s.esp", modName);
-  app.registry.AddFileToCurrent(recorded);
-  app.registry.Current()->totalSize += static_cast<uint32_t>(length + 1);
+  app.settings.registry.AddFileToCurrent(recorded);
+  app.settings.registry.Current()->totalSize += static_cast<uint32_t>(length + 1);
   int32_t size = static_cast<int32_t>(length) + 1;
   char name[kPathCapacity];
   for (int32_t p = 0; p < size - 4; ++p) {
@@ -155,7 +155,7 @@ bool PerBytePluginScan(const char* path, const char* modName) {
     if (!PerByteExtension(bytes + p)) continue;
     if (!ExtractReferenceName(bytes, length, static_cast<size_t>(p), name)) continue;
     int32_t found = FindAsset(name);
-    if (found > 0 && app.registry.AddFileToCurrent(name)) app.registry.Current()->totalSize += static_cast<uint32_t>(found);
+    if (found > 0 && app.settings.registry.AddFileToCurrent(name)) app.settings.registry.Current()->totalSize += static_cast<uint32_t>(found);
   }
   free(bytes);
   return true;
@@ -194,14 +194,14 @@ bool Cat(const std::string& path) {
 bool ScanWithoutWindow(const char* path, const char* entry, const char* format, ThreadEntry worker) {
   ScanJob job;
   if (!OpenScanFile(path, &job)) return false;
-  if (!app.registry.AddMod(entry)) {
+  if (!app.settings.registry.AddMod(entry)) {
     CloseScanFile(&job);
     return false;
   }
   char recorded[128];
   snprintf(recorded, sizeof recorded, format, entry);
-  app.registry.AddFileToCurrent(recorded);
-  app.registry.Current()->totalSize += static_cast<uint32_t>(job.size);
+  app.settings.registry.AddFileToCurrent(recorded);
+  app.settings.registry.Current()->totalSize += static_cast<uint32_t>(job.size);
   worker(&job);
   CloseScanFile(&job);
   return true;
@@ -209,7 +209,7 @@ bool ScanWithoutWindow(const char* path, const char* entry, const char* format, 
 
 std::vector<std::string> FilesOfCurrent() {
   std::vector<std::string> files;
-  const ModRecord* record = app.registry.Current();
+  const ModRecord* record = app.settings.registry.Current();
   for (int32_t i = 0; record && i < record->fileCount; ++i) files.push_back(record->files[i]);
   return files;
 }
@@ -237,17 +237,17 @@ int main(int argc, char** argv) {
   const int kRounds = 9;
   double masterCat = Median(kRounds, [] {}, [&] { return Cat(masterPath); });
   size_t sounds = 0;
-  auto clear = [] { app.registry.Clear(); };
+  auto clear = [] { app.settings.registry.Clear(); };
   double masterScan = Median(kRounds, clear, [&] {
     bool ok = ScanWithoutWindow(masterPath.c_str(), "Morrowind", "%s.esm", ScanMasterWorker);
-    sounds = static_cast<size_t>(app.registry.Current()->fileCount - 1);
+    sounds = static_cast<size_t>(app.settings.registry.Current()->fileCount - 1);
     return ok;
   });
   printf("master scan: %.1f MB, %d references, %zu sounds recorded (median of %d runs)\n",
          (80u << 20) / 1048576.0, kMasterReferences, sounds, kRounds);
   printf("  ScanMaster's work %8.2f ms   cat FILE > /dev/null %8.2f ms   ratio %5.2f\n", masterScan, masterCat,
          masterScan / masterCat);
-  app.registry.Clear();
+  app.settings.registry.Clear();
 
   // The plugin and its tree.
   Tree tree = BuildTree(data);
@@ -262,7 +262,7 @@ int main(int argc, char** argv) {
   double pluginScan = Median(kRounds, clear, [&] {
     bool ok = ScanWithoutWindow(pluginPath.c_str(), "Big Plugin", "%s.esp", ScanPluginWorker);
     scanned = FilesOfCurrent();
-    scannedSize = app.registry.Current()->totalSize;
+    scannedSize = app.settings.registry.Current()->totalSize;
     return ok;
   });
   std::vector<std::string> straight;
@@ -270,7 +270,7 @@ int main(int argc, char** argv) {
   double perByte = Median(3, clear, [&] {
     bool ok = PerBytePluginScan(pluginPath.c_str(), "Big Plugin");
     straight = FilesOfCurrent();
-    straightSize = app.registry.Current()->totalSize;
+    straightSize = app.settings.registry.Current()->totalSize;
     return ok;
   });
   bool same = scanned == straight && scannedSize == straightSize;
@@ -281,7 +281,7 @@ int main(int argc, char** argv) {
   printf("  per-byte scan     %8.2f ms   %.1f times the time of ScanPlugin's work\n", perByte, perByte / pluginScan);
   printf("  both record %s\n", same ? "the same files, in the same order, with the same size" : "DIFFERENT FILES");
 
-  app.registry.Clear();
+  app.settings.registry.Clear();
   if (argc <= 1) {
     std::string command = "rm -rf '" + folder + "'";
     if (system(command.c_str()) != 0) return 1;

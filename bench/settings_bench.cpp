@@ -114,11 +114,11 @@ bool PlainCopy(const std::string& from, const std::string& to) {
 int main(int argc, char** argv) {
   std::string folder;
   if (!ChooseWorkFolder(argc, argv, &folder)) return 1;
-  if (folder.size() + 16 > sizeof app.settingsFolder) {
+  if (folder.size() + 16 > sizeof app.settings.settingsFolder) {
     fprintf(stderr, "settings_bench: folder name too long\n");
     return 1;
   }
-  strcpy(app.settingsFolder, folder.c_str());
+  strcpy(app.settings.settingsFolder, folder.c_str());
   const std::string cfg = folder + "Kelva.cfg", copy = folder + "copy.cfg";
 
   const std::string bytes = BuildFile();
@@ -134,12 +134,12 @@ int main(int argc, char** argv) {
   NameList firstList;
   if (LoadSettings(&firstList) != 0x15000) return 1;
   double firstLoad = Milliseconds(std::chrono::steady_clock::now() - firstStart);
-  double load = Median([] { app.registry.Clear(); }, [] {
+  double load = Median([] { app.settings.registry.Clear(); }, [] {
     NameList list;
-    return LoadSettings(&list) == 0x15000 && app.registry.count == kMods;
+    return LoadSettings(&list) == 0x15000 && app.settings.registry.count == kMods;
   });
   int32_t files = 0;
-  for (int32_t i = 0; i < app.registry.count; ++i) files += app.registry.items[i].fileCount;
+  for (int32_t i = 0; i < app.settings.registry.count; ++i) files += app.settings.registry.items[i].fileCount;
   auto nothing = [] {};
   double read = Median(nothing, [&] { return PlainRead(cfg); });
   double save = Median(nothing, [] { return SaveSettings(); });
@@ -151,7 +151,7 @@ int main(int argc, char** argv) {
               memcmp(saved, bytes.data(), bytes.size()) == 0;
   if (same) free(saved);
 
-  printf("settings file: %d mods, %d file names, %.1f MB, in %s (median of %d runs)\n", app.registry.count, files,
+  printf("settings file: %d mods, %d file names, %.1f MB, in %s (median of %d runs)\n", app.settings.registry.count, files,
          bytes.size() / 1048576.0, folder.c_str(), kRounds);
   printf("  load  LoadSettings %8.2f ms   plain read            %8.2f ms   ratio %5.2f\n", load, read, load / read);
   printf("        first load   %8.2f ms                                      ratio %5.2f\n", firstLoad,
@@ -165,6 +165,6 @@ int main(int argc, char** argv) {
     unlink(copy.c_str());
     rmdir(folder.c_str());
   }
-  app.registry.Clear();
+  app.settings.registry.Clear();
   return same ? 0 : 1;
 }

@@ -77,12 +77,12 @@ long PeakKb() {
 
 int InstallChild(const char* zip, const char* dataFolder, bool install, int readAhead = -1) {
   SetDataFolder(dataFolder);
-  app.registry.AddMod("Bench");
+  app.settings.registry.AddMod("Bench");
   double start = Now();
   InstallJob job = {zip, InstallReport(), readAhead};
   if (install) InstallArchiveWorker(&job);
   printf("%.6f %ld\n", Now() - start, PeakKb());
-  return !install || app.registry.Current()->fileCount > 0 ? 0 : 1;
+  return !install || app.settings.registry.Current()->fileCount > 0 ? 0 : 1;
 }
 
 void BenchInstallAndArchive(const std::string& work, const Sizes& sizes) {
@@ -103,13 +103,13 @@ void BenchInstallAndArchive(const std::string& work, const Sizes& sizes) {
                                           " 'Data Files'"));
   }
 
-  app.registry.Clear();
-  app.registry.AddMod("Bench");
-  for (const std::string& name : tree.names) app.registry.AddFileToCurrent(name.c_str());
+  app.settings.registry.Clear();
+  app.settings.registry.AddMod("Bench");
+  for (const std::string& name : tree.names) app.settings.registry.AddFileToCurrent(name.c_str());
   SetDataFolder(source);
   std::string ours = work + "/ours.zip";
   for (int round = 0; round < kRounds; ++round) {
-    app.registry.SelectMod("Bench");
+    app.settings.registry.SelectMod("Bench");
     Shell("sync");
     double start = Now();
     ArchiveModWorker(const_cast<char*>(ours.c_str()));
@@ -198,37 +198,37 @@ void BenchRemoval(const std::string& work, const Sizes& sizes) {
   // The registry: the mod, and other mods sharing the rest of the names;
   // one in twenty of the mod's files is also listed by another mod in
   // another case, and is spared.
-  app.registry.Clear();
+  app.settings.registry.Clear();
   int others = sizes.mods - 1;
   int perOther = (sizes.registryNames - sizes.removalFiles) / others;
   for (int m = 0; m < others; ++m) {
     char mod[32];
     snprintf(mod, sizeof mod, "Other %03d", m);
-    app.registry.AddMod(mod);
+    app.settings.registry.AddMod(mod);
     for (int f = 0; f < perOther; ++f) {
       char name[128];
       snprintf(name, sizeof name, "Textures\\mod%03d\\tex%06d.dds", m, f);
-      app.registry.AddFileToCurrent(name);
+      app.settings.registry.AddFileToCurrent(name);
     }
   }
-  app.registry.SelectMod("Other 000");
+  app.settings.registry.SelectMod("Other 000");
   int spared = 0;
   for (int i = 0; i < sizes.removalFiles; i += 20, ++spared) {
     std::string upper = names[i];
     for (char& c : upper) c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
-    app.registry.AddFileToCurrent(upper.c_str());
+    app.settings.registry.AddFileToCurrent(upper.c_str());
   }
-  app.registry.AddMod("Big Mod");
-  for (const std::string& name : names) app.registry.AddFileToCurrent(name.c_str());
+  app.settings.registry.AddMod("Big Mod");
+  for (const std::string& name : names) app.settings.registry.AddFileToCurrent(name.c_str());
   int total = 0;
-  for (int32_t e = 0; e < app.registry.count; ++e) total += app.registry.items[e].fileCount;
+  for (int32_t e = 0; e < app.settings.registry.count; ++e) total += app.settings.registry.items[e].fileCount;
 
   makeFiles();
   SetDataFolder(data);
-  app.registry.SelectMod("Big Mod");
+  app.settings.registry.SelectMod("Big Mod");
   Shell("sync");
   double start = Now();
-  app.registry.RemoveCurrent(app.dataFolder);
+  app.settings.registry.RemoveCurrent(app.dataFolder);
   double removeTime = Now() - start;
 
   // rm of the same files, the spared ones left out, from a list.
@@ -250,7 +250,7 @@ void BenchRemoval(const std::string& work, const Sizes& sizes) {
   printf("%-34s %10.3f %10.3f %8.2f   (aim <= 1.50)\n", "removal vs rm (xargs -0 rm -f)", removeTime, rmTime,
          removeTime / rmTime);
   printf("removal: %d-file mod, %d entries, %d names in the registry, %d files spared\n", sizes.removalFiles,
-         app.registry.count + 1, total, spared);
+         app.settings.registry.count + 1, total, spared);
 }
 
 }  // namespace

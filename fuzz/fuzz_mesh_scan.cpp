@@ -12,7 +12,7 @@
 #include <string>
 
 #include "app/app_state.h"
-#include "app/text.h"
+#include "platform/text.h"
 #include "platform/paths.h"
 #include "scan/asset_lookup.h"
 #include "scan/lookup_cache.h"
@@ -52,15 +52,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     MakeDataFiles();
     ready = true;
   }
-  app.registry.Clear();
-  if (!app.registry.AddMod("Fuzz")) abort();
+  app.settings.registry.Clear();
+  if (!app.settings.registry.AddMod("Fuzz")) abort();
   // Half the runs look up through the scan's cache.
   bool cached = size > 0 && (data[0] & 1);
   if (cached) OpenLookupCache();
   ScanMeshBytes(data, size);
   if (cached) CloseLookupCache();
 
-  const ModRecord* record = app.registry.Current();
+  const ModRecord* record = app.settings.registry.Current();
   uint32_t total = 0;
   for (int32_t i = 0; i < record->fileCount; ++i) {
     const char* name = record->files[i];

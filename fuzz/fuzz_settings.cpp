@@ -13,12 +13,12 @@
 #include "settings/settings_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  app.gameFolder[0] = app.zipFolder[0] = '\0';
+  app.settings.gameFolder[0] = app.settings.zipFolder[0] = '\0';
   NameList list;
   ParseSettings(data, size, &list);
   std::string saved;
   SerializeSettings(&saved);
-  int32_t count = app.registry.count;
+  int32_t count = app.settings.registry.count;
 
   unsigned char* owned = static_cast<unsigned char*>(malloc(size + 1));
   if (!owned) return 0;
@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       ParseSettings(reinterpret_cast<const unsigned char*>(saved.data()), saved.size(), &again);
   std::string resaved;
   SerializeSettings(&resaved);
-  if (version != 0x15000 || app.registry.count != count || again.names != list.names || resaved != saved) {
+  if (version != 0x15000 || app.settings.registry.count != count || again.names != list.names || resaved != saved) {
     __builtin_trap();
   }
   return 0;

@@ -29,11 +29,11 @@ struct Record {
 
 Record Snapshot() {
   Record record;
-  record.header = app.header;
-  record.gameFolder = app.gameFolder;
-  record.zipFolder = app.zipFolder;
-  for (int32_t i = 0; i < app.registry.count; ++i) {
-    const ModRecord& item = app.registry.items[i];
+  record.header = app.settings.header;
+  record.gameFolder = app.settings.gameFolder;
+  record.zipFolder = app.settings.zipFolder;
+  for (int32_t i = 0; i < app.settings.registry.count; ++i) {
+    const ModRecord& item = app.settings.registry.items[i];
     Entry entry{item.name, item.totalSize, {}};
     for (int32_t f = 0; f < item.fileCount; ++f) entry.files.push_back(item.files[f]);
     record.entries.push_back(entry);
@@ -56,7 +56,7 @@ bool Same(const Record& a, const Record& b) {
 
 // As at start-up: no folders known before the file is read.
 uint32_t Load(const unsigned char* bytes, size_t size) {
-  app.gameFolder[0] = app.zipFolder[0] = '\0';
+  app.settings.gameFolder[0] = app.settings.zipFolder[0] = '\0';
   return ParseSettings(bytes, size, nullptr);
 }
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "settings/store_index.h"
+#include "store/store_index.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   StoreIndex index;

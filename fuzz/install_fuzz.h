@@ -46,8 +46,8 @@ inline void FuzzInstall(const uint8_t* data, size_t size, const char* scratchNam
   if (dataFolder.size() >= sizeof app.dataFolder) return;
   strcpy(app.dataFolder, dataFolder.c_str());
 
-  app.registry.Clear();
-  app.registry.AddMod("Fuzz");
+  app.settings.registry.Clear();
+  app.settings.registry.AddMod("Fuzz");
   InstallJob job = {scratch.archive.c_str(), InstallReport()};
   InstallArchiveWorker(&job);
 
@@ -61,7 +61,7 @@ inline void FuzzInstall(const uint8_t* data, size_t size, const char* scratchNam
   // Every recorded name that fits a path is on disk, unless the file system
   // refused it (a file where a folder is needed, or a folder where the file
   // goes): nothing is recorded that was not read in full.
-  const ModRecord* record = app.registry.Current();
+  const ModRecord* record = app.settings.registry.Current();
   for (int32_t i = 0; record && i < record->fileCount; ++i) {
     std::string path = dataFolder + record->files[i];
     if (path.size() >= kPathCapacity || FileExists(path.c_str())) continue;
@@ -71,5 +71,5 @@ inline void FuzzInstall(const uint8_t* data, size_t size, const char* scratchNam
     }
     if (!refused) __builtin_trap();
   }
-  app.registry.Clear();
+  app.settings.registry.Clear();
 }

@@ -4,16 +4,15 @@
 // the worker has finished rather than at the next tick of a clock.
 #include "jobs/progress_sampling.h"
 
-#include "app/app_state.h"
 #include "platform/prompts.h"
 
-void SampleUntilDone(const char* title) {
+void SampleUntilDone(ProgressState& progress, const char* title) {
   const PromptHandlers& handlers = CurrentPromptHandlers();
   for (;;) {
     // Done is seen (acquired) before percent is read, so the last sample
     // shows the worker's last percent.
-    bool finished = WaitForDone(app.progress, 250);
-    int percent = LoadPercent(app.progress);
+    bool finished = WaitForDone(progress, 250);
+    int percent = LoadPercent(progress);
     if (handlers.progress) handlers.progress(handlers.context, title, percent, finished);
     if (finished) return;
   }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 
 // Exit status of every command.
@@ -23,8 +24,6 @@ extern const Command kCommands[];
 
 // Prints "kelvactl: MESSAGE" on stderr and returns kExitRefused.
 int Refuse(const char* format, ...);
-// The refusal of an empty or blank name, in the window's words.
-int RefuseNoName();
 // Prints the usage line of the command and returns kExitUsage.
 int UsageError(const Command& command, const char* format, ...);
 const Command* FindCommand(const char* name);
@@ -36,6 +35,9 @@ bool WantsHelp(const Command& command, int argc, char** argv);
 // that what it saves holds every change another program made before. The
 // lock is held until the command ends. kExitOk, or the refusal.
 int BeginChange();
+// Loads the settings file; the version found, or the version written when
+// there was no usable file (for dump).
+uint32_t LoadForCommand();
 // After the load of a command that changes the record: refuses when
 // "Kelva.cfg" is there but could not be read.
 int RefuseUnreadRecord();

@@ -5,13 +5,15 @@
 #include <cstring>
 
 #include "app/app_state.h"
-#include "app/text.h"
+#include "app/messages.h"
+#include "app/size_text.h"
 #include "kelvactl/commands.h"
+#include "platform/text.h"
 #include "registry/mod_names.h"
 #include "settings/settings_file.h"
 
 bool LoadWithDataFolder() {
-  LoadSettings(nullptr);
+  LoadSettings(&app.settings, nullptr);
   return DeriveDataFolder();
 }
 
@@ -26,7 +28,7 @@ int ChooseModName(const char* given, const char* path, char* out) {
     if (verdict == kModNameEmpty || verdict == kModNameTooLong) {
       return Refuse("a mod name has 1 to %d characters", static_cast<int>(kModNameCapacity - 1));
     }
-    if (verdict == kModNameBlank) return RefuseNoName();
+    if (verdict == kModNameBlank) return Refuse("%s", kNoNameMessage);
     CopyText(out, kModNameCapacity, given);
   } else {
     verdict = ModNameFromFile(path, out);

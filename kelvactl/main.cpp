@@ -5,10 +5,10 @@
 #include <cstring>
 
 #include "app/app_state.h"
-#include "app/text.h"
 #include "kelvactl/commands.h"
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "platform/text.h"
 #include "settings/record_lock.h"
 #include "settings/settings_file.h"
 
@@ -38,8 +38,6 @@ int Refuse(const char* format, ...) {
   return kExitRefused;
 }
 
-int RefuseNoName() { return Refuse("Please enter a name for the mod."); }
-
 int UsageError(const Command& command, const char* format, ...) {
   fputs("kelvactl: ", stderr);
   va_list args;
@@ -68,19 +66,30 @@ bool WantsHelp(const Command& command, int argc, char** argv) {
 }
 
 int BeginChange() {
-  bool unusable = false;
-  if (BeginRecordChange(waitMilliseconds, &unusable)) return kExitOk;
-  if (unusable) return Refuse("the settings folder's Kelva.lock cannot be opened; nothing was changed");
+  switch (BeginRecordChange(app.settings.settingsFolder, waitMilliseconds)) {
+    case kRecordChangeBegun:
+      return kExitOk;
+    case kRecordChangeLockUnusable:
+      return Refuse("the settings folder's Kelva.lock cannot be opened; nothing was changed");
+    case kRecordChangeBusy:
+      break;
+  }
   return Refuse("the settings folder is in use by another Kelvane program");
 }
 
+uint32_t LoadForCommand() {
+  uint32_t found = 0;
+  LoadSettings(&app.settings, nullptr, &found);
+  return found == 0 ? kSettingsVersion : found;
+}
+
 int RefuseUnreadRecord() {
-  if (!SettingsFileUnreadable()) return kExitOk;
+  if (!app.settings.unreadable) return kExitOk;
   return Refuse("the settings file cannot be read; nothing was changed");
 }
 
 int SaveOrRefuse() {
-  if (SaveSettings()) return kExitOk;
+  if (SaveSettings(&app.settings)) return kExitOk;
   return Refuse("the settings file could not be written; it is unchanged");
 }
 
@@ -131,17 +140,18 @@ int main(int argc, char** argv) {
   }
   if (WantsHelp(*command, argc - i, argv + i)) return kExitOk;
 
+  char* folder = app.settings.settingsFolder;
   if (settingsDir) {
-    if (!CopyText(app.settingsFolder, sizeof app.settingsFolder - 1, settingsDir) || settingsDir[0] == '\0') {
+    if (!CopyText(folder, kPathCapacity - 1, settingsDir) || settingsDir[0] == '\0') {
       fprintf(stderr, "kelvactl: the settings folder name is empty or too long\n");
       return kExitUsage;
     }
-  } else if (!ReadCurrentFolder(app.settingsFolder, sizeof app.settingsFolder - 1)) {
+  } else if (!ReadCurrentFolder(folder, kPathCapacity - 1)) {
     return Refuse("the current folder cannot be read");
   }
-  EnsureTrailingBackslash(app.settingsFolder, sizeof app.settingsFolder);
+  EnsureTrailingBackslash(folder, kPathCapacity);
   char path[kPathCapacity];
-  if (!SettingsFilePath(path, sizeof path)) return Refuse("the settings folder's path is too long");
+  if (!SettingsFilePath(folder, path, sizeof path)) return Refuse("the settings folder's path is too long");
 
   // One command per process: each folder it reaches is looked up once.
   BeginFolderCache();

@@ -4,28 +4,22 @@
 #include <cstring>
 
 #include "app/app_state.h"
-#include "app/text.h"
+#include "kelvactl/arguments.h"
 #include "kelvactl/commands.h"
 #include "kelvactl/terminal.h"
+#include "platform/text.h"
 #include "registry/mod_names.h"
 #include "scan/master_scan.h"
 #include "scan/plugin_scan.h"
 #include "settings/settings_file.h"
 
 int RunScan(const Command& self, int argc, char** argv) {
-  const char* pluginPath = nullptr;
-  const char* name = nullptr;
-  for (int i = 1; i < argc; ++i) {
-    if (strcmp(argv[i], "--name") == 0) {
-      if (i + 1 >= argc) return UsageError(self, "--name needs a value");
-      name = argv[++i];
-    } else if (!pluginPath && argv[i][0] != '-') {
-      pluginPath = argv[i];
-    } else {
-      return UsageError(self, "unexpected argument '%s'", argv[i]);
-    }
-  }
-  if (!pluginPath) return UsageError(self, "expected the plugin to scan");
+  static const OptionSpec kOptions[] = {{"--name", true}, {nullptr, false}};
+  ParsedArguments arguments;
+  if (int bad = ParseArguments(self, argc, argv, kOptions, 1, &arguments)) return bad;
+  if (arguments.positional.empty()) return UsageError(self, "expected the plugin to scan");
+  const char* pluginPath = arguments.positional[0];
+  const char* name = arguments.Value("--name");
   char modName[kModNameCapacity];
   int chosen = ChooseModName(name, pluginPath, modName);
   if (chosen != kExitOk) return chosen;
@@ -40,42 +34,39 @@ int RunScan(const Command& self, int argc, char** argv) {
   bool located = LoadWithDataFolder();
   if (int refused = RefuseUnreadRecord()) return refused;
   if (!located) return RefuseNoGameFolder();
-  if (app.registry.NameInUse(modName)) return Refuse("a mod named '%s' already exists", modName);
+  if (app.settings.registry.NameInUse(modName)) return Refuse("a mod named '%s' already exists", modName);
   // "Scanning NAME.esp" must fit the 127 bytes of a title.
   if (!ScanFitsName(modName)) {
     return Refuse("the mod name is too long for a scan: at most %d characters",
                   static_cast<int>(127 - strlen("Scanning .esp")));
   }
   InstallTerminalPrompts(TerminalAnswers());
-  if (!ScanPlugin(pluginPath, modName)) return Refuse("the plugin '%s' cannot be read", pluginPath);
-  PrintModSummary("scanned", *app.registry.Current());
+  if (!ScanPlugin(AppWorkspace(), pluginPath, modName)) return Refuse("the plugin '%s' cannot be read", pluginPath);
+  PrintModSummary("scanned", *app.settings.registry.Current());
   return SaveOrRefuse();
 }
 
 int RunMasters(const Command& self, int argc, char** argv) {
+  static const OptionSpec kOptions[] = {{"--yes", false}, {"--no", false}, {nullptr, false}};
+  ParsedArguments arguments;
+  if (int bad = ParseArguments(self, argc, argv, kOptions, 0, &arguments)) return bad;
+  if (arguments.Has("--yes") && arguments.Has("--no")) return UsageError(self, "--yes and --no exclude each other");
   TerminalAnswers answers;
-  for (int i = 1; i < argc; ++i) {
-    PresetAnswer answer = kAsk;
-    if (strcmp(argv[i], "--yes") == 0) answer = kAnswerYes;
-    if (strcmp(argv[i], "--no") == 0) answer = kAnswerNo;
-    if (answer == kAsk) return UsageError(self, "unexpected argument '%s'", argv[i]);
-    if (answers.yesNo != kAsk && answers.yesNo != answer) return UsageError(self, "--yes and --no exclude each other");
-    answers.yesNo = answer;
-  }
+  if (arguments.Has("--yes")) answers.yesNo = kAnswerYes;
+  if (arguments.Has("--no")) answers.yesNo = kAnswerNo;
   if (int refused = BeginChange()) return refused;
   bool located = LoadWithDataFolder();
   if (int refused = RefuseUnreadRecord()) return refused;
   if (!located) return RefuseNoGameFolder();
-  static const char* const kEntries[] = {"Morrowind", "Tribunal", "Bloodmoon"};
-  uint8_t* const flags[] = {&app.header.baseScanned, &app.header.tribunalScanned, &app.header.bloodmoonScanned};
-  bool existed[3];
-  bool due[3];
-  for (int m = 0; m < 3; ++m) {
-    existed[m] = app.registry.NameInUse(kEntries[m]);
-    due[m] = *flags[m] == 0;
+  SettingsHeader& header = app.settings.header;
+  bool existed[kBaseMasterCount];
+  bool due[kBaseMasterCount];
+  for (int m = 0; m < kBaseMasterCount; ++m) {
+    existed[m] = app.settings.registry.NameInUse(kBaseMasters[m].entry);
+    due[m] = *MasterScannedFlag(&header, m) == 0;
   }
   InstallTerminalPrompts(answers);
-  switch (OfferMasterScanWithOutcome()) {
+  switch (OfferMasterScan(&app.settings, app.dataFolder)) {
     case kMastersNotDue:
       printf("no master scan is due\n");
       return kExitOk;
@@ -87,12 +78,13 @@ int RunMasters(const Command& self, int argc, char** argv) {
     case kMastersSaved:
       break;
   }
-  for (int m = 0; m < 3; ++m) {
-    if (!due[m] || *flags[m] == 0) continue;  // not scanned this time
-    if (!existed[m] && app.registry.SelectMod(kEntries[m])) {
-      PrintModSummary("scanned", *app.registry.Current());
+  for (int m = 0; m < kBaseMasterCount; ++m) {
+    const char* entry = kBaseMasters[m].entry;
+    if (!due[m] || *MasterScannedFlag(&header, m) == 0) continue;  // not scanned this time
+    if (!existed[m] && app.settings.registry.SelectMod(entry)) {
+      PrintModSummary("scanned", *app.settings.registry.Current());
     } else {
-      printf("%s: no entry made (its master cannot be read, or an entry of that name exists)\n", kEntries[m]);
+      printf("%s: no entry made (its master cannot be read, or an entry of that name exists)\n", entry);
     }
   }
   return kExitOk;

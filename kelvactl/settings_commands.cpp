@@ -6,14 +6,19 @@
 #include <vector>
 
 #include "app/app_state.h"
-#include "app/text.h"
+#include "app/messages.h"
+#include "app/size_text.h"
+#include "kelvactl/arguments.h"
 #include "kelvactl/commands.h"
 #include "platform/files.h"
 #include "platform/name_list.h"
 #include "platform/paths.h"
+#include "platform/text.h"
 #include "registry/mod_names.h"
+#include "registry/name_verdicts.h"
 #include "settings/record_lock.h"
 #include "settings/settings_file.h"
+#include "store/rename_mod.h"
 
 // JSON keeps every byte: 0x80 and above become the code point of the
 // same value, so a script can get the exact bytes back.
@@ -33,26 +38,20 @@ void PutJsonString(FILE* out, const char* text) {
 
 namespace {
 
-// The version found in the file, kept for dump: loading replaces it.
-uint32_t LoadForCommand() {
-  uint32_t found = LoadSettings(nullptr);
-  return found == 0 ? kSettingsVersion : found;
-}
-
 void DumpJson(uint32_t version) {
-  const SettingsHeader& h = app.header;
+  const SettingsHeader& h = app.settings.header;
   char magic[5] = {h.magic[0], h.magic[1], h.magic[2], h.magic[3], 0};
   printf("{\"magic\":");
   PutJsonString(stdout, magic);
   printf(",\"version\":%u,\"promptOnRemove\":%u,\"baseScanned\":%u,\"tribunalScanned\":%u,"
          "\"bloodmoonScanned\":%u,\"gameFolder\":",
          version, h.promptOnRemove, h.baseScanned, h.tribunalScanned, h.bloodmoonScanned);
-  PutJsonString(stdout, app.gameFolder);
+  PutJsonString(stdout, app.settings.gameFolder);
   printf(",\"zipFolder\":");
-  PutJsonString(stdout, app.zipFolder);
+  PutJsonString(stdout, app.settings.zipFolder);
   printf(",\"mods\":[");
-  for (int32_t i = 0; i < app.registry.count; ++i) {
-    const ModRecord& record = app.registry.items[i];
+  for (int32_t i = 0; i < app.settings.registry.count; ++i) {
+    const ModRecord& record = app.settings.registry.items[i];
     printf(i ? ",{\"name\":" : "{\"name\":");
     PutJsonString(stdout, record.name);
     printf(",\"totalSize\":%u,\"files\":[", record.totalSize);
@@ -66,18 +65,18 @@ void DumpJson(uint32_t version) {
 }
 
 void DumpText(uint32_t version) {
-  const SettingsHeader& h = app.header;
+  const SettingsHeader& h = app.settings.header;
   printf("magic            %.4s\n", h.magic);
   printf("version          0x%x\n", version);
   printf("promptOnRemove   %u\n", h.promptOnRemove);
   printf("baseScanned      %u\n", h.baseScanned);
   printf("tribunalScanned  %u\n", h.tribunalScanned);
   printf("bloodmoonScanned %u\n", h.bloodmoonScanned);
-  printf("gameFolder       %s\n", app.gameFolder);
-  printf("zipFolder        %s\n", app.zipFolder);
-  printf("mods             %d\n", app.registry.count);
-  for (int32_t i = 0; i < app.registry.count; ++i) {
-    const ModRecord& record = app.registry.items[i];
+  printf("gameFolder       %s\n", app.settings.gameFolder);
+  printf("zipFolder        %s\n", app.settings.zipFolder);
+  printf("mods             %d\n", app.settings.registry.count);
+  for (int32_t i = 0; i < app.settings.registry.count; ++i) {
+    const ModRecord& record = app.settings.registry.items[i];
     printf("\n%s  (%u bytes, %d files)\n", record.name, record.totalSize, record.fileCount);
     for (int32_t f = 0; f < record.fileCount; ++f) printf("  %s\n", record.files[f]);
   }
@@ -86,16 +85,11 @@ void DumpText(uint32_t version) {
 }  // namespace
 
 int RunDump(const Command& self, int argc, char** argv) {
-  bool json = false;
-  for (int i = 1; i < argc; ++i) {
-    if (strcmp(argv[i], "--json") == 0) {
-      json = true;
-    } else {
-      return UsageError(self, "unexpected argument '%s'", argv[i]);
-    }
-  }
+  static const OptionSpec kOptions[] = {{"--json", false}, {nullptr, false}};
+  ParsedArguments arguments;
+  if (int bad = ParseArguments(self, argc, argv, kOptions, 0, &arguments)) return bad;
   uint32_t version = LoadForCommand();
-  if (json) {
+  if (arguments.Has("--json")) {
     DumpJson(version);
   } else {
     DumpText(version);
@@ -106,11 +100,11 @@ int RunDump(const Command& self, int argc, char** argv) {
 int RunList(const Command& self, int argc, char** argv) {
   if (argc != 1) return UsageError(self, "unexpected argument '%s'", argv[1]);
   NameList list;
-  LoadSettings(&list);
+  LoadSettings(&app.settings, &list);
   char size[64];
   for (const std::string& name : list.names) {
-    app.registry.SelectMod(name.c_str());
-    FormatSizeText(app.registry.Current()->totalSize, size, sizeof size);
+    app.settings.registry.SelectMod(name.c_str());
+    FormatSizeText(app.settings.registry.Current()->totalSize, size, sizeof size);
     printf("%s\t%s\n", name.c_str(), size);
   }
   return kExitOk;
@@ -119,8 +113,8 @@ int RunList(const Command& self, int argc, char** argv) {
 int RunInfo(const Command& self, int argc, char** argv) {
   if (argc != 2) return UsageError(self, "expected one mod name");
   LoadForCommand();
-  if (!app.registry.SelectMod(argv[1])) return Refuse("no mod is named '%s'", argv[1]);
-  const ModRecord& record = *app.registry.Current();
+  if (!app.settings.registry.SelectMod(argv[1])) return Refuse("no mod is named '%s'", argv[1]);
+  const ModRecord& record = *app.settings.registry.Current();
   std::vector<std::string> files;
   for (int32_t f = 0; f < record.fileCount; ++f) InsertSortedName(&files, record.files[f]);
   for (const std::string& file : files) printf("%s\n", file.c_str());
@@ -138,18 +132,17 @@ int RunRename(const Command& self, int argc, char** argv) {
   if (IsListedMasterNameExact(argv[1])) {
     return Refuse("'%s' is the base game's own entry and keeps its name", argv[1]);
   }
-  if (!app.registry.SelectMod(argv[1])) return Refuse("no mod is named '%s'", argv[1]);
-  // The Rename dialog's rules: the name fits, and it is marked as a user's.
+  if (!app.settings.registry.SelectMod(argv[1])) return Refuse("no mod is named '%s'", argv[1]);
+  // The Rename dialog's rules: the name fits, it is marked as a user's, it
+  // shows in the list, and a base game entry's name counts as in use.
   if (!CopyText(app.nameBuffer, sizeof app.nameBuffer, argv[2])) {
     return Refuse("the new name is longer than %d characters", static_cast<int>(kModNameCapacity - 1));
   }
-  MarkUserName(app.nameBuffer);
-  // As in the window: a name must show in the list, and a base game
-  // entry's name counts as in use.
-  ModNameVerdict verdict = CheckModName(app.nameBuffer);
-  if (verdict == kModNameEmpty || verdict == kModNameBlank) return RefuseNoName();
-  if (verdict == kModNameReserved || !app.registry.RenameCurrent(app.nameBuffer)) {
-    return Refuse("Name already in use.  Please use a unique mod name.");
+  ModNameVerdict verdict = CheckNewNameOfCurrent(app.settings.registry, app.nameBuffer);
+  if (verdict == kModNameEmpty || verdict == kModNameBlank) return Refuse("%s", kNoNameMessage);
+  if (verdict != kModNameOk ||
+      !RenameCurrentMod(app.settings.registry, &app.settings.kept, app.nameBuffer)) {
+    return Refuse("%s", kNameTakenMessage);
   }
   return SaveOrRefuse();
 }
@@ -167,18 +160,13 @@ bool SetFolder(char* field, const char* value) {
 }  // namespace
 
 int RunSettings(const Command& self, int argc, char** argv) {
-  const char* gameFolder = nullptr;
-  const char* zipFolder = nullptr;
-  const char* prompt = nullptr;
-  for (int i = 1; i < argc; ++i) {
-    const char** target = nullptr;
-    if (strcmp(argv[i], "--game-folder") == 0) target = &gameFolder;
-    if (strcmp(argv[i], "--zip-folder") == 0) target = &zipFolder;
-    if (strcmp(argv[i], "--prompt-on-remove") == 0) target = &prompt;
-    if (!target) return UsageError(self, "unexpected argument '%s'", argv[i]);
-    if (i + 1 >= argc) return UsageError(self, "%s needs a value", argv[i]);
-    *target = argv[++i];
-  }
+  static const OptionSpec kOptions[] = {
+      {"--game-folder", true}, {"--zip-folder", true}, {"--prompt-on-remove", true}, {nullptr, false}};
+  ParsedArguments arguments;
+  if (int bad = ParseArguments(self, argc, argv, kOptions, 0, &arguments)) return bad;
+  const char* gameFolder = arguments.Value("--game-folder");
+  const char* zipFolder = arguments.Value("--zip-folder");
+  const char* prompt = arguments.Value("--prompt-on-remove");
   if (prompt && strcmp(prompt, "yes") != 0 && strcmp(prompt, "no") != 0) {
     return UsageError(self, "--prompt-on-remove takes yes or no");
   }
@@ -190,17 +178,17 @@ int RunSettings(const Command& self, int argc, char** argv) {
     if (int refused = RefuseUnreadRecord()) return refused;
   }
   if (!gameFolder && !zipFolder && !prompt) {
-    printf("gameFolder       %s\n", app.gameFolder);
-    printf("zipFolder        %s\n", app.zipFolder);
-    printf("promptOnRemove   %s\n", app.header.promptOnRemove ? "yes" : "no");
+    printf("gameFolder       %s\n", app.settings.gameFolder);
+    printf("zipFolder        %s\n", app.settings.zipFolder);
+    printf("promptOnRemove   %s\n", app.settings.header.promptOnRemove ? "yes" : "no");
     return kExitOk;
   }
-  if (gameFolder && !SetFolder(app.gameFolder, gameFolder)) {
+  if (gameFolder && !SetFolder(app.settings.gameFolder, gameFolder)) {
     return Refuse("the game folder is empty or longer than 254 bytes");
   }
-  if (zipFolder && !SetFolder(app.zipFolder, zipFolder)) {
+  if (zipFolder && !SetFolder(app.settings.zipFolder, zipFolder)) {
     return Refuse("the zip folder is empty or longer than 254 bytes");
   }
-  if (prompt) app.header.promptOnRemove = strcmp(prompt, "yes") == 0 ? 1 : 0;
+  if (prompt) app.settings.header.promptOnRemove = strcmp(prompt, "yes") == 0 ? 1 : 0;
   return SaveOrRefuse();
 }

@@ -1,42 +1,22 @@
 // store, conflicts, verify, and remove --dry-run: what the kept versions
 // hold, which files more than one entry lists, where the record and the
 // disk have drifted apart, and what a removal would do.
-#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
-#include <cstring>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "app/app_state.h"
-#include "app/text.h"
+#include "datafiles/conflicts.h"
+#include "datafiles/removal_plan.h"
+#include "datafiles/verify.h"
+#include "kelvactl/arguments.h"
 #include "kelvactl/commands.h"
-#include "platform/files.h"
-#include "platform/folder_listing.h"
-#include "platform/paths.h"
-#include "registry/kept_versions.h"
 #include "registry/mod_names.h"
-#include "registry/removal_plan.h"
 #include "settings/settings_file.h"
+#include "store/kept_versions.h"
 
 namespace {
-
-// Parses "[NAME] [--json] [flag]"; false on anything else.
-bool ParseFlags(int argc, char** argv, const char* flag, bool* json, bool* flagged, const char** name) {
-  for (int i = 1; i < argc; ++i) {
-    if (strcmp(argv[i], "--json") == 0) {
-      *json = true;
-    } else if (flag && strcmp(argv[i], flag) == 0) {
-      *flagged = true;
-    } else if (name && !*name && argv[i][0] != '-') {
-      *name = argv[i];
-    } else {
-      return false;
-    }
-  }
-  return true;
-}
 
 std::string Joined(const std::vector<std::string>& names) {
   std::string text;
@@ -53,28 +33,20 @@ void PutJsonNames(const std::vector<std::string>& names) {
   putchar(']');
 }
 
-std::string WhoseCopy(const KeptCopy& copy) {
-  return copy.original ? "original" : "version of " + Joined(copy.owners);
-}
-
-void AddOnce(std::vector<std::string>* names, const std::string& name) {
-  if (std::find(names->begin(), names->end(), name) == names->end()) names->push_back(name);
-}
-
 }  // namespace
 
 int RunStore(const Command& self, int argc, char** argv) {
-  bool json = false, clear = false;
-  if (!ParseFlags(argc, argv, "--clear", &json, &clear, nullptr)) {
-    return UsageError(self, "unexpected argument");
-  }
+  static const OptionSpec kOptions[] = {{"--clear", false}, {"--json", false}, {nullptr, false}};
+  ParsedArguments arguments;
+  if (int bad = ParseArguments(self, argc, argv, kOptions, 0, &arguments)) return bad;
+  bool json = arguments.Has("--json"), clear = arguments.Has("--clear");
   // The one write of these commands: it changes the store as a removal
   // does, under the same lock.
   if (clear) {
     if (int refused = BeginChange()) return refused;
   }
-  LoadSettings(nullptr);
-  KeptVersions& kept = app.kept;
+  LoadSettings(&app.settings, nullptr);
+  KeptVersions& kept = app.settings.kept;
   if (clear) {
     if (int refused = RefuseUnreadRecord()) return refused;
     size_t versions = 0;
@@ -121,7 +93,7 @@ int RunStore(const Command& self, int argc, char** argv) {
 
 int PrintRemovalPlan(const char* name, bool json) {
   RemovalPlan plan;
-  PlanRemoval(app.registry, &app.kept, app.dataFolder, &plan);
+  PlanRemoval(AppWorkspace(), &plan);
   if (json) {
     printf("{\"mod\":");
     PutJsonString(stdout, name);
@@ -144,163 +116,43 @@ int PrintRemovalPlan(const char* name, bool json) {
 }
 
 int RunConflicts(const Command& self, int argc, char** argv) {
-  bool json = false, unused = false;
-  if (!ParseFlags(argc, argv, nullptr, &json, &unused, nullptr)) {
-    return UsageError(self, "unexpected argument");
-  }
-  LoadSettings(nullptr);
-  struct Listed {
-    std::string path;
-    std::vector<std::string> entries;
-  };
-  std::map<std::string, Listed> paths;
-  for (int32_t e = 0; e < app.registry.count; ++e) {
-    const ModRecord& record = app.registry.items[e];
-    for (int32_t f = 0; f < record.fileCount; ++f) {
-      Listed& listed = paths[FoldedText(record.files[f])];
-      if (listed.path.empty()) listed.path = record.files[f];
-      AddOnce(&listed.entries, record.name);
-    }
-  }
-  bool first = true;
+  static const OptionSpec kOptions[] = {{"--json", false}, {nullptr, false}};
+  ParsedArguments arguments;
+  if (int bad = ParseArguments(self, argc, argv, kOptions, 0, &arguments)) return bad;
+  bool json = arguments.Has("--json");
+  LoadSettings(&app.settings, nullptr);
+  std::vector<Conflict> conflicts = ListConflicts(app.settings.registry, &app.settings.kept);
   if (json) printf("[");
-  for (auto& item : paths) {
-    Listed& listed = item.second;
-    if (listed.entries.size() < 2) continue;
-    // The registry's order is the install order until a removal moves the
-    // last entry into the gap; among the entries the store saw (the owners
-    // of each kept version, oldest first, then those on disk) its order
-    // is the true one, so they take their places in that order.
-    std::vector<std::string> known, onDisk;
-    if (const KeptPath* kept = FindKeptPath(&app.kept, listed.path.c_str())) {
-      auto listedHere = [&](const std::string& name) {
-        return std::find(listed.entries.begin(), listed.entries.end(), name) != listed.entries.end();
-      };
-      for (const KeptCopy& copy : kept->kept) {
-        for (const std::string& owner : copy.owners) {
-          if (listedHere(owner)) AddOnce(&known, owner);
-        }
-      }
-      for (const std::string& name : kept->onDisk) {
-        if (listedHere(name)) AddOnce(&known, name), onDisk.push_back(name);
-      }
-    }
-    std::vector<std::string> order = listed.entries;
-    size_t next = 0;
-    for (std::string& name : order) {
-      if (std::find(known.begin(), known.end(), name) != known.end()) name = known[next++];
-    }
+  for (size_t i = 0; i < conflicts.size(); ++i) {
+    const Conflict& conflict = conflicts[i];
     if (json) {
-      printf(first ? "{\"path\":" : ",{\"path\":");
-      PutJsonString(stdout, listed.path.c_str());
+      printf(i ? ",{\"path\":" : "{\"path\":");
+      PutJsonString(stdout, conflict.path.c_str());
       printf(",\"entries\":");
-      PutJsonNames(order);
+      PutJsonNames(conflict.entries);
       printf(",\"onDisk\":");
-      PutJsonNames(onDisk);
+      PutJsonNames(conflict.onDisk);
       putchar('}');
     } else {
-      printf("%s\t%s\ton disk: %s\n", listed.path.c_str(), Joined(order).c_str(),
-             onDisk.empty() ? "unknown" : Joined(onDisk).c_str());
+      printf("%s\t%s\ton disk: %s\n", conflict.path.c_str(), Joined(conflict.entries).c_str(),
+             conflict.onDisk.empty() ? "unknown" : Joined(conflict.onDisk).c_str());
     }
-    first = false;
   }
   if (json) printf("]\n");
   return kExitOk;
 }
 
-namespace {
-
-struct Finding {
-  const char* kind;
-  std::string mod;
-  std::string path;
-  std::string detail;
-};
-
-// The byte total of a mod as the disk gives it now, by each rule that
-// makes one: an install counts each file's exact length, a scan each
-// file's length plus one, a master entry its master file's plus one.
-void CheckMod(const ModRecord& record, std::vector<Finding>* findings) {
-  size_t folderLength = strlen(app.dataFolder);
-  uint32_t exact = 0, plusOne = 0;
-  bool whole = true;
-  for (int32_t f = 0; f < record.fileCount; ++f) {
-    const char* name = record.files[f];
-    if (folderLength + strlen(name) >= kPathCapacity || LeadsOutsideDataFiles(name)) {
-      whole = false;
-      continue;
-    }
-    std::string path = std::string(app.dataFolder) + name;
-    if (FolderExists(path.c_str())) {
-      findings->push_back({"folder in place of a file", record.name, name, ""});
-      whole = false;
-      continue;
-    }
-    FILE* file = OpenFileStream(path.c_str(), "rb");
-    uint64_t length = 0;
-    if (!file) {
-      findings->push_back({"missing", record.name, name, ""});
-      whole = false;
-      continue;
-    }
-    bool known = StreamLength(file, &length);
-    fclose(file);
-    if (!known) {
-      whole = false;
-      continue;
-    }
-    exact += static_cast<uint32_t>(length);
-    plusOne += static_cast<uint32_t>(length) + 1;
-  }
-  if (!whole) return;
-  bool holds = record.totalSize == exact || record.totalSize == plusOne;
-  if (IsMasterName(record.name)) {
-    std::string master = std::string(app.dataFolder) + record.name + ".esm";
-    FILE* file = OpenFileStream(master.c_str(), "rb");
-    uint64_t length = 0;
-    holds = file && StreamLength(file, &length) && record.totalSize == static_cast<uint32_t>(length) + 1;
-    if (file) fclose(file);
-  }
-  if (!holds) {
-    char detail[96];
-    snprintf(detail, sizeof detail, "recorded %u bytes, on disk %u", record.totalSize, exact);
-    findings->push_back({"size", record.name, "", detail});
-  }
-}
-
-}  // namespace
-
 int RunVerify(const Command& self, int argc, char** argv) {
-  bool json = false, unused = false;
-  const char* name = nullptr;
-  if (!ParseFlags(argc, argv, nullptr, &json, &unused, &name)) {
-    return UsageError(self, "unexpected argument");
-  }
+  static const OptionSpec kOptions[] = {{"--json", false}, {nullptr, false}};
+  ParsedArguments arguments;
+  if (int bad = ParseArguments(self, argc, argv, kOptions, 1, &arguments)) return bad;
+  bool json = arguments.Has("--json");
+  const char* name = arguments.positional.empty() ? nullptr : arguments.positional[0];
   if (!LoadWithDataFolder()) return RefuseNoGameFolder();
-  if (name && (IsListedMasterNameExact(name) || !app.registry.SelectMod(name))) {
+  if (name && (IsListedMasterNameExact(name) || !app.settings.registry.SelectMod(name))) {
     return Refuse("no mod is named '%s'", name);
   }
-  std::vector<Finding> findings;
-  for (int32_t e = 0; e < app.registry.count; ++e) {
-    if (name ? e == app.registry.current : !IsListedMasterNameExact(app.registry.items[e].name)) {
-      CheckMod(app.registry.items[e], &findings);
-    }
-  }
-  if (app.kept.damaged) findings.push_back({"store index damaged", "", "", ""});
-  const ModRecord* only = name ? app.registry.Current() : nullptr;
-  for (const KeptPath& path : app.kept.index.paths) {
-    if (only) {
-      bool listed = false;
-      for (int32_t f = 0; f < only->fileCount && !listed; ++f) listed = EqualsNoCase(only->files[f], path.path.c_str());
-      if (!listed) continue;
-    }
-    for (const KeptCopy& copy : path.kept) {
-      CopyCheck check = CheckKeptCopy(app.kept, copy);
-      if (check == kCopyIntact) continue;
-      findings.push_back({check == kCopyMissing ? "kept copy missing" : "kept copy damaged", "", path.path,
-                          WhoseCopy(copy)});
-    }
-  }
+  std::vector<Finding> findings = VerifyRecord(AppWorkspace(), name != nullptr);
   if (json) {
     printf("{\"holds\":%s,\"findings\":[", findings.empty() ? "true" : "false");
     for (size_t i = 0; i < findings.size(); ++i) {

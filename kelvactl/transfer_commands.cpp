@@ -4,9 +4,11 @@
 #include <cstring>
 
 #include "app/app_state.h"
-#include "app/text.h"
+#include "app/messages.h"
 #include "archive/archive_mod.h"
 #include "archive/install_archive.h"
+#include "datafiles/remove.h"
+#include "kelvactl/arguments.h"
 #include "kelvactl/commands.h"
 #include "kelvactl/terminal.h"
 #include "platform/prompts.h"
@@ -17,7 +19,7 @@
 namespace {
 
 void PrintCurrentMod(const char* verb) {
-  if (const ModRecord* record = app.registry.Current()) PrintModSummary(verb, *record);
+  if (const ModRecord* record = app.settings.registry.Current()) PrintModSummary(verb, *record);
 }
 
 // Each entry that was left out, with its reason, then the window's count.
@@ -29,53 +31,42 @@ int RefuseSkippedEntries(const InstallReport& report) {
       fprintf(stderr, "kelvactl: %s was not installed: %s\n", skip.name.c_str(), skip.reason.c_str());
     }
   }
-  return Refuse("%d files of the archive could not be installed.", static_cast<int>(report.skipped.size()));
+  return Refuse(kEntriesNotInstalledFormat, static_cast<int>(report.skipped.size()));
 }
 
 }  // namespace
 
 int RunInstall(const Command& self, int argc, char** argv) {
-  const char* archivePath = nullptr;
-  const char* name = nullptr;
-  bool asIs = false;
-  TerminalAnswers answers;
-  for (int i = 1; i < argc; ++i) {
-    if (strcmp(argv[i], "--name") == 0) {
-      if (i + 1 >= argc) return UsageError(self, "--name needs a value");
-      name = argv[++i];
-    } else if (strcmp(argv[i], "--keep") == 0 || strcmp(argv[i], "--replace") == 0) {
-      PresetAnswer answer = argv[i][2] == 'k' ? kAnswerNo : kAnswerYes;
-      if (answers.keepOrReplace != kAsk && answers.keepOrReplace != answer) {
-        return UsageError(self, "--keep and --replace exclude each other");
-      }
-      answers.keepOrReplace = answer;
-    } else if (strcmp(argv[i], "--as-is") == 0) {
-      asIs = true;
-    } else if (!archivePath && argv[i][0] != '-') {
-      archivePath = argv[i];
-    } else {
-      return UsageError(self, "unexpected argument '%s'", argv[i]);
-    }
+  static const OptionSpec kOptions[] = {
+      {"--name", true}, {"--keep", false}, {"--replace", false}, {"--as-is", false}, {nullptr, false}};
+  ParsedArguments arguments;
+  if (int bad = ParseArguments(self, argc, argv, kOptions, 1, &arguments)) return bad;
+  if (arguments.positional.empty()) return UsageError(self, "expected the archive to install");
+  if (arguments.Has("--keep") && arguments.Has("--replace")) {
+    return UsageError(self, "--keep and --replace exclude each other");
   }
-  if (!archivePath) return UsageError(self, "expected the archive to install");
+  const char* archivePath = arguments.positional[0];
+  TerminalAnswers answers;
+  if (arguments.Has("--keep")) answers.keepOrReplace = kAnswerNo;
+  if (arguments.Has("--replace")) answers.keepOrReplace = kAnswerYes;
   char modName[kModNameCapacity];
-  int chosen = ChooseModName(name, archivePath, modName);
+  int chosen = ChooseModName(arguments.Value("--name"), archivePath, modName);
   if (chosen != kExitOk) return chosen;
   if (int refused = BeginChange()) return refused;
   bool located = LoadWithDataFolder();
   if (int refused = RefuseUnreadRecord()) return refused;
   if (!located) return RefuseNoGameFolder();
   // The one yes/no question of an install: files the game would not read.
-  answers.yesNo = asIs ? kAnswerYes : kAnswerNo;
+  answers.yesNo = arguments.Has("--as-is") ? kAnswerYes : kAnswerNo;
   InstallTerminalPrompts(answers);
   InstallReport report;
-  switch (InstallArchive(archivePath, modName, &report)) {
+  switch (InstallArchive(AppWorkspace(), archivePath, modName, &report)) {
     case kInstallNameTaken:
       return Refuse("a mod named '%s' already exists", modName);
     case kInstallUnreadable:
       // The window's sentence, then what the reader could tell of it.
-      if (report.unreadable.empty()) return Refuse("The archive could not be read.");
-      Refuse("The archive could not be read.");
+      if (report.unreadable.empty()) return Refuse("%s", kArchiveUnreadableMessage);
+      Refuse("%s", kArchiveUnreadableMessage);
       return Refuse("%s", report.unreadable.c_str());
     case kInstallNothingInstalled:
       return RefuseSkippedEntries(report);
@@ -92,23 +83,13 @@ int RunInstall(const Command& self, int argc, char** argv) {
 }
 
 int RunRemove(const Command& self, int argc, char** argv) {
-  const char* name = nullptr;
-  bool confirmed = false, dryRun = false, json = false;
-  for (int i = 1; i < argc; ++i) {
-    if (strcmp(argv[i], "--yes") == 0) {
-      confirmed = true;
-    } else if (strcmp(argv[i], "--dry-run") == 0) {
-      dryRun = true;
-    } else if (strcmp(argv[i], "--json") == 0) {
-      json = true;
-    } else if (!name) {
-      name = argv[i];
-    } else {
-      return UsageError(self, "unexpected argument '%s'", argv[i]);
-    }
-  }
-  if (!name) return UsageError(self, "expected the name of the mod to remove");
-  if (json && !dryRun) return UsageError(self, "--json goes with --dry-run");
+  static const OptionSpec kOptions[] = {{"--yes", false}, {"--dry-run", false}, {"--json", false}, {nullptr, false}};
+  ParsedArguments arguments;
+  if (int bad = ParseArguments(self, argc, argv, kOptions, 1, &arguments)) return bad;
+  if (arguments.positional.empty()) return UsageError(self, "expected the name of the mod to remove");
+  const char* name = arguments.positional[0];
+  bool dryRun = arguments.Has("--dry-run");
+  if (arguments.Has("--json") && !dryRun) return UsageError(self, "--json goes with --dry-run");
   // A dry run changes nothing and, like every command that only reads,
   // waits for no other program.
   if (!dryRun) {
@@ -121,18 +102,16 @@ int RunRemove(const Command& self, int argc, char** argv) {
   if (!located) return RefuseNoGameFolder();
   // The master entries are not in the window's list, so no command there
   // can remove them; neither can this one.
-  if (IsListedMasterNameExact(name) || !app.registry.SelectMod(name)) {
+  if (IsListedMasterNameExact(name) || !app.settings.registry.SelectMod(name)) {
     return Refuse("no mod is named '%s'", name);
   }
-  if (dryRun) return PrintRemovalPlan(name, json);
-  if (app.header.promptOnRemove && !confirmed) {
+  if (dryRun) return PrintRemovalPlan(name, arguments.Has("--json"));
+  if (app.settings.header.promptOnRemove && !arguments.Has("--yes")) {
     if (!CanAskOnTerminal()) return Refuse("removal asks for confirmation: give --yes to remove '%s'", name);
     InstallTerminalPrompts(TerminalAnswers());
-    if (!AskYesNo(app.mainWindow, "Are you sure you want to remove the selected plugin?", "Remove")) {
-      return Refuse("'%s' was not removed", name);
-    }
+    if (!AskYesNo(kRemoveQuestion, kRemoveCaption)) return Refuse("'%s' was not removed", name);
   }
-  app.registry.RemoveCurrent(app.dataFolder);
+  if (!RemoveCurrent(AppWorkspace())) return Refuse("the Data Files folder's path is too long to remove '%s'", name);
   printf("removed %s\n", name);
   return SaveOrRefuse();
 }
@@ -141,9 +120,14 @@ int RunArchive(const Command& self, int argc, char** argv) {
   if (argc != 3) return UsageError(self, "expected the mod's name and the archive to write");
   if (!LoadWithDataFolder()) return RefuseNoGameFolder();
   InstallTerminalPrompts(TerminalAnswers());
-  bool written = false;
-  if (!ArchiveMod(argv[2], argv[1], &written)) return Refuse("no mod is named '%s'", argv[1]);
-  if (!written) return Refuse("The archive could not be written.");
+  switch (ArchiveMod(AppWorkspace(), argv[2], argv[1])) {
+    case kArchiveNoSuchMod:
+      return Refuse("no mod is named '%s'", argv[1]);
+    case kArchiveNotWritten:
+      return Refuse("%s", kArchiveNotWrittenMessage);
+    case kArchiveWritten:
+      break;
+  }
   PrintCurrentMod("archived");
   return kExitOk;
 }
@@ -157,13 +141,13 @@ int RunScanArchive(const Command& self, int argc, char** argv) {
     return Refuse("no mod name can be made from '%s'", argv[1]);
   }
   InstallTerminalPrompts(TerminalAnswers());
-  if (!ScanPlugin(argv[1], temporaryName)) return Refuse("'%s' cannot be read or scanned", argv[1]);
-  bool written = false;
-  ArchiveMod(argv[2], temporaryName, &written);
-  const ModRecord* record = app.registry.Current();
+  Workspace workspace = AppWorkspace();
+  if (!ScanPlugin(workspace, argv[1], temporaryName)) return Refuse("'%s' cannot be read or scanned", argv[1]);
+  ArchiveOutcome archived = ArchiveMod(workspace, argv[2], temporaryName);
+  const ModRecord* record = app.settings.registry.Current();
   int files = record ? record->fileCount : 0;
-  app.registry.ForgetCurrent();
-  if (!written) return Refuse("The archive could not be written.");
+  app.settings.registry.ForgetCurrent();
+  if (archived != kArchiveWritten) return Refuse("%s", kArchiveNotWrittenMessage);
   printf("archived %s: %d files\n", ShownModName(temporaryName), files);
   return kExitOk;
 }

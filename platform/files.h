@@ -21,6 +21,11 @@ FILE* CreateNewFileStream(const char* path);
 // CreateDirectoryA with default security. False when it already exists or
 // cannot be made.
 bool MakeFolder(const char* path);
+// MakeFolder for each folder `path` lies in that ends after its byte
+// `from`, outermost first: the folders below a root that exists (the Data
+// Files folder, whose own '\' lies before `from`), made where missing.
+// What could not be made shows in the write that follows.
+void MakeParentFolders(const char* path, size_t from);
 // DeleteFileA.
 bool RemoveFileAt(const char* path);
 // RemoveDirectoryA: fails, changing nothing, unless the folder is empty.

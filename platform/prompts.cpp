@@ -1,4 +1,5 @@
-// The prompt handlers installed by whoever drives the core without a window.
+// The prompt handlers installed by whoever drives the core, and the safe
+// answers where none is installed.
 #include "platform/prompts.h"
 
 namespace {
@@ -10,3 +11,25 @@ void InstallPromptHandlers(const PromptHandlers* handlers) {
 }
 
 const PromptHandlers& CurrentPromptHandlers() { return installed; }
+
+bool AskYesNo(const char* text, const char* caption) {
+  return installed.yesNo ? installed.yesNo(installed.context, text, caption) : false;
+}
+
+bool AskYesNoDefaultNo(const char* text, const char* caption) {
+  if (installed.yesNoDefaultNo) return installed.yesNoDefaultNo(installed.context, text, caption);
+  return AskYesNo(text, caption);
+}
+
+void ShowMessage(const char* text, const char* caption) {
+  if (installed.message) installed.message(installed.context, text, caption);
+}
+
+int AskKeepOrReplaceOnce(const char* targetPath) {
+  if (!installed.keepOrReplace) return kKeepFile;
+  int answer = installed.keepOrReplace(installed.context, targetPath);
+  // A dialog that could not be shown gives -1; nobody answered, so the
+  // existing file stays rather than being replaced unasked.
+  if (answer < kKeepFile || answer > kReplaceAllFiles) return kKeepFile;
+  return answer;
+}

@@ -7,10 +7,6 @@ typedef void (*ThreadEntry)(void* argument);
 // default stack size on Windows). False when no thread could be started.
 bool StartWorkerThread(ThreadEntry entry, void* argument);
 
-// How many processors this process may run on (its affinity mask, so that
-// a process bound to one core counts one); at least 1.
-int CountUsableCores();
-
 // Sleeps the calling thread for about the given time.
 void SleepMilliseconds(unsigned milliseconds);
 

@@ -37,16 +37,6 @@ bool StartWorkerThread(ThreadEntry entry, void* argument) {
   return true;
 }
 
-int CountUsableCores() {
-  cpu_set_t set;
-  if (sched_getaffinity(0, sizeof set, &set) == 0) {
-    int count = CPU_COUNT(&set);
-    if (count > 0) return count;
-  }
-  long online = sysconf(_SC_NPROCESSORS_ONLN);
-  return online > 0 ? static_cast<int>(online) : 1;
-}
-
 void SleepMilliseconds(unsigned milliseconds) {
   timespec delay;
   delay.tv_sec = milliseconds / 1000;

@@ -9,18 +9,6 @@ bool StartWorkerThread(ThreadEntry entry, void* argument) {
   return _beginthread(entry, 0, argument) != static_cast<uintptr_t>(-1);
 }
 
-int CountUsableCores() {
-  DWORD_PTR process, system;
-  int count = 0;
-  if (GetProcessAffinityMask(GetCurrentProcess(), &process, &system)) {
-    for (; process; process &= process - 1) ++count;
-  }
-  if (count > 0) return count;
-  SYSTEM_INFO info;
-  GetSystemInfo(&info);
-  return info.dwNumberOfProcessors > 0 ? static_cast<int>(info.dwNumberOfProcessors) : 1;
-}
-
 void SleepMilliseconds(unsigned milliseconds) { Sleep(milliseconds); }
 
 unsigned UsableProcessors() {

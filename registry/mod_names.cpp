@@ -4,12 +4,10 @@
 
 #include <cstring>
 
-#include "app/text.h"
+#include "platform/text.h"
 #include "platform/paths.h"
 
 namespace {
-
-const char* const kMasterNames[] = {"Morrowind", "Tribunal", "Bloodmoon"};
 
 // Spaces, tabs and the other ASCII white space.
 bool IsBlank(const char* name) {
@@ -46,20 +44,26 @@ ModNameVerdict NameFromFile(const char* path, const char* prefix, char* out) {
 
 }  // namespace
 
+const BaseMaster kBaseMasters[kBaseMasterCount] = {
+    {"Morrowind", "morrowind.esm"},
+    {"Tribunal", "tribunal.esm"},
+    {"Bloodmoon", "bloodmoon.esm"},
+};
+
 bool IsTemporaryName(const char* name) { return name[0] == kTemporaryMark; }
 
 const char* ShownModName(const char* name) { return IsTemporaryName(name) ? name + 1 : name; }
 
 bool IsMasterName(const char* name) {
-  for (const char* master : kMasterNames) {
-    if (EqualsNoCase(name, master)) return true;
+  for (const BaseMaster& master : kBaseMasters) {
+    if (EqualsNoCase(name, master.entry)) return true;
   }
   return false;
 }
 
 bool IsListedMasterNameExact(const char* name) {
-  for (const char* master : kMasterNames) {
-    if (strcmp(name, master) == 0) return true;
+  for (const BaseMaster& master : kBaseMasters) {
+    if (strcmp(name, master.entry) == 0) return true;
   }
   return false;
 }

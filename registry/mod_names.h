@@ -18,6 +18,17 @@ bool IsTemporaryName(const char* name);
 // The name as captions and recorded file names show it: without the mark.
 const char* ShownModName(const char* name);
 
+// The three base game masters, one row each: the entry that records the
+// shared sounds it names, and its file below the Data Files folder. The
+// settings header keeps one "scanned" flag per master in the same order
+// (MasterScannedFlag in settings/settings_header.h).
+struct BaseMaster {
+  const char* entry;
+  const char* file;
+};
+const int kBaseMasterCount = 3;
+extern const BaseMaster kBaseMasters[kBaseMasterCount];
+
 // "Morrowind", "Tribunal" and "Bloodmoon" compared without regard to ASCII
 // case: the registry's own test for a base game (master) entry.
 bool IsMasterName(const char* name);
@@ -33,6 +44,7 @@ enum ModNameVerdict {
   kModNameBlank,     // only blanks: a row the list would show empty
   kModNameMarked,    // begins with the temporary mark
   kModNameReserved,  // a base game entry's name, in any letter case
+  kModNameInUse,     // another entry has it, ignoring case (registry/name_verdicts.h)
 };
 
 // Whether a user may give `name` to a lasting mod. A base game entry's

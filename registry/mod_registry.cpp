@@ -6,9 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/text.h"
+#include "platform/text.h"
 #include "registry/file_name_index.h"
-#include "registry/kept_store.h"
 #include "registry/mod_names.h"
 
 namespace {
@@ -108,7 +107,8 @@ void ModRegistry::OtherEntriesListing(const char* name, std::vector<int32_t>* en
   std::sort(entries->begin(), entries->end());
 }
 
-void ModRegistry::DropCurrentEntry() {
+bool ModRegistry::ForgetCurrent() {
+  if (!Current()) return false;
   ModRecord& record = items[current];
   if (index && indexed[current]) {
     for (int32_t i = 0; i < record.fileCount; ++i) IndexRemoveName(index, record.files[i], current);
@@ -126,6 +126,7 @@ void ModRegistry::DropCurrentEntry() {
   items[count] = ModRecord{};
   indexed[count] = false;
   current = -1;
+  return true;
 }
 
 void ModRegistry::TakeBackLastFile() {
@@ -230,17 +231,10 @@ bool ModRegistry::RenameCurrent(const char* newName) {
   if (!Current() || NameInUse(newName, current)) return false;
   char* copy = DuplicateText(newName);
   if (!copy) return false;
-  RenameKeptOwner(kept, items[current].name, copy);
   FreeName(items[current].name);
   items[current].name = copy;
   // A master entry's names must be in the index whenever it exists.
   if (index && IsMasterName(copy)) IndexEntry(current);
-  return true;
-}
-
-bool ModRegistry::ForgetCurrent() {
-  if (!Current()) return false;
-  DropCurrentEntry();
   return true;
 }
 

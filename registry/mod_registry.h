@@ -1,7 +1,9 @@
-// The record of every mod: its name, the files under the Data Files folder
-// that belong to it and its total size. Master entries ("Morrowind",
-// "Tribunal", "Bloodmoon") record the base game's shared files so that no
-// other mod records or removes them.
+// The record of every mod in memory: its name, the files under the Data
+// Files folder that belong to it and its total size. Master entries
+// ("Morrowind", "Tribunal", "Bloodmoon") record the base game's shared
+// files so that no other mod records or removes them. Nothing here touches
+// the disk: placing and removing files is datafiles/, the stored form is
+// settings/.
 #pragma once
 
 #include <cstddef>
@@ -9,15 +11,6 @@
 #include <vector>
 
 struct FileNameIndex;
-struct KeptVersions;
-
-// What placing one file came to.
-enum PlaceOutcome {
-  kPlaceWritten,      // the new bytes are at the place
-  kPlaceLeftAsItWas,  // the same bytes were there, or the user kept the file there
-  kPlaceNotWritten,   // the file could not be written
-  kPlacePathTooLong,  // the Data Files folder and the name exceed 255 bytes
-};
 
 struct ModRecord {
   char* name;
@@ -48,9 +41,6 @@ struct ModRegistry {
   // its bytes in the block), and the block goes at Clear.
   char* nameBlock = nullptr;
   size_t nameBlockSize = 0;
-  // The versions of replaced files, kept so that a removal can put them
-  // back; null when there is no store, and replacing is then for good.
-  KeptVersions* kept = nullptr;
 
   ModRegistry() = default;
   ModRegistry(const ModRegistry&) = delete;
@@ -65,18 +55,9 @@ struct ModRegistry {
   bool NameInUse(const char* name, int32_t except = -1) const;
   bool RenameCurrent(const char* newName);
   bool ForgetCurrent();
-  // False, with nothing changed, when no mod is current or `dataFolder`
-  // leaves no room in a path buffer for a name after it.
-  bool RemoveCurrent(const char* dataFolder);
   bool AddFileToCurrent(const char* fileName);
-  // Extracted bytes of the current mod's last file go to their place under
-  // the Data Files folder, asking Keep or Replace when a different file is
-  // already there. The name stays recorded, and the length is counted, when
-  // the bytes were written, or when the file there was left as it was and
-  // another entry lists it; otherwise the name is taken back.
-  PlaceOutcome PlaceFile(const char* dataFolder, const void* content, uint32_t length);
   // Drops the current mod's last file name again: an install entry that
-  // could not be read in full is not recorded.
+  // could not be placed is not recorded.
   void TakeBackLastFile();
 
   static bool IsAssetName(const char* name);
@@ -109,8 +90,6 @@ struct ModRegistry {
   // The index with at least the master entries' names and `entry`'s.
   FileNameIndex* IndexHolding(int32_t entry);
   void IndexEntry(int32_t entry);
-  // Releases the current entry and moves the last entry into its slot.
-  void DropCurrentEntry();
 };
 
 // True when the name, read as a path below the Data Files folder, could

@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/app_state.h"
 #include "platform/ascii_case.h"
 #include "platform/paths.h"
+#include "registry/mod_registry.h"
 #include "scan/extensions.h"
 #include "scan/lookup_cache.h"
 #include "scan/reference_name.h"
@@ -16,15 +16,15 @@ namespace {
 
 // "%s<folder>\%s" with dataFolder and the name; false when it would not
 // fit the path buffer.
-bool ComposeLookupPath(char* path, const char* folder, const char* name) {
-  int written = snprintf(path, kPathCapacity, "%s%s\\%s", app.dataFolder, folder, name);
+bool ComposeLookupPath(const char* dataFolder, char* path, const char* folder, const char* name) {
+  int written = snprintf(path, kPathCapacity, "%s%s\\%s", dataFolder, folder, name);
   return written > 0 && static_cast<size_t>(written) < kPathCapacity;
 }
 
 // The found path minus its leading dataFolder goes back into the name. It
 // is never longer than the path, so it fits the name buffer.
-void TakeRelativeName(char* name, const char* path) {
-  size_t prefix = strlen(app.dataFolder);
+void TakeRelativeName(const char* dataFolder, char* name, const char* path) {
+  size_t prefix = strlen(dataFolder);
   memmove(name, path + prefix, strlen(path + prefix) + 1);
 }
 
@@ -35,25 +35,25 @@ unsigned char LastByteFolded(const char* name) {
 
 }  // namespace
 
-int32_t FindTexture(char* name) {
+int32_t FindTexture(const Workspace& workspace, char* name) {
   unsigned char last = LastByteFolded(name);
   if (last != 'a' && last != 'p' && last != 's') return 0;
   char path[kPathCapacity];
-  if (strlen(name) < 3 || !ComposeLookupPath(path, "Textures", name)) return 0;
+  if (strlen(name) < 3 || !ComposeLookupPath(workspace.dataFolder, path, "Textures", name)) return 0;
   char* extension = path + strlen(path) - 3;
   static const char* const kFormats[] = {"dds", "bmp", "tga"};
   for (const char* format : kFormats) {
     memcpy(extension, format, 3);
     int32_t size = ProbeCached(path);
     if (size > 0) {
-      TakeRelativeName(name, path);
+      TakeRelativeName(workspace.dataFolder, name, path);
       return size;
     }
   }
   return 0;
 }
 
-int32_t FindAsset(char* name) {
+int32_t FindAsset(const Workspace& workspace, char* name) {
   static const char* const kSound[] = {"Sound", nullptr};
   static const char* const kImage[] = {"BookArt", "Icons", nullptr};
   static const char* const kMesh[] = {"Meshes", nullptr};
@@ -77,28 +77,29 @@ int32_t FindAsset(char* name) {
   bool isMesh = folders == kMesh;
   char path[kPathCapacity];
   for (; *folders; ++folders) {
-    if (!ComposeLookupPath(path, *folders, name)) continue;
+    if (!ComposeLookupPath(workspace.dataFolder, path, *folders, name)) continue;
     int32_t size = ProbeCached(path);
     if (size <= 0) continue;
     // The textures go in before the mesh that names them.
-    if (isMesh) ScanMesh(path);
-    TakeRelativeName(name, path);
+    if (isMesh) ScanMesh(workspace, path);
+    TakeRelativeName(workspace.dataFolder, name, path);
     return size;
   }
   return 0;
 }
 
-void ScanMesh(const char* path) {
+void ScanMesh(const Workspace& workspace, const char* path) {
   if (!FirstScanOfMesh(path)) return;
   unsigned char* bytes;
   size_t length;
   // A mesh that cannot be read whole names no textures; it is still found.
   if (!ReadCached(path, &bytes, &length)) return;
-  ScanMeshBytes(bytes, length);
+  ScanMeshBytes(workspace, bytes, length);
   free(bytes);
 }
 
-void ScanMeshBytes(const unsigned char* bytes, size_t length) {
+void ScanMeshBytes(const Workspace& workspace, const unsigned char* bytes, size_t length) {
+  ModRegistry& registry = *workspace.registry;
   if (length < 4) return;
   char name[kPathCapacity];
   const unsigned char* end = bytes + length - 3;  // one past the last position with four bytes
@@ -107,9 +108,9 @@ void ScanMeshBytes(const unsigned char* bytes, size_t length) {
     if (!p) break;
     if (!IsTextureExtension(p) && !IsAnimationExtension(p)) continue;
     if (!ExtractReferenceName(bytes, length, static_cast<size_t>(p - bytes), name)) continue;
-    int32_t size = FindTexture(name);
-    if (size > 0 && app.registry.AddFileToCurrent(name)) {
-      app.registry.Current()->totalSize += static_cast<uint32_t>(size);
+    int32_t size = FindTexture(workspace, name);
+    if (size > 0 && registry.AddFileToCurrent(name)) {
+      registry.Current()->totalSize += static_cast<uint32_t>(size);
     }
   }
 }

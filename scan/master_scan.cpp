@@ -5,10 +5,11 @@
 
 #include <cstring>
 
-#include "app/app_state.h"
-#include "app/text.h"
 #include "platform/paths.h"
+#include "platform/text.h"
 #include "platform/prompts.h"
+#include "registry/mod_names.h"
+#include "registry/mod_registry.h"
 #include "scan/extensions.h"
 #include "scan/format_whole.h"
 #include "scan/offered_names.h"
@@ -31,6 +32,7 @@ const char kSoundFolder[] = "Sound\\";
 const size_t kSoundFolderLength = sizeof kSoundFolder - 1;
 
 struct MasterWorkspace {
+  ModRegistry* registry;
   char name[kPathCapacity];
   char soundName[kPathCapacity];
   // Every "Sound\" name already offered in this scan, as spelt. The registry
@@ -51,37 +53,34 @@ void VisitMasterDot(const unsigned char* bytes, size_t length, size_t dot, void*
   memcpy(work->soundName, kSoundFolder, kSoundFolderLength);
   memcpy(work->soundName + kSoundFolderLength, work->name, nameLength + 1);
   if (!FirstOffer(&work->offered, work->soundName, kSoundFolderLength + nameLength)) return;
-  app.registry.AddFileToCurrent(work->soundName);
+  work->registry->AddFileToCurrent(work->soundName);
 }
 
-// The master's path from its format and dataFolder; false when it would
-// not fit, which then counts as a master that cannot be opened.
-bool MasterPath(char* path, const char* format) {
-  return FormatWhole(path, kPathCapacity, format, app.dataFolder);
+// The master's path below the Data Files folder; false when it would not
+// fit, which then counts as a master that cannot be opened.
+bool MasterPath(const char* dataFolder, const BaseMaster& master, char* path) {
+  size_t folder = strlen(dataFolder);
+  return FormatWhole(path, kPathCapacity, "%s", dataFolder) && FormatWhole(path + folder, kPathCapacity - folder, "%s", master.file);
 }
 
-bool MasterExists(const char* format) {
+bool MasterExists(const char* dataFolder, const BaseMaster& master) {
   char path[kPathCapacity];
-  return MasterPath(path, format) && ProbeFileSize(path) > 0;
-}
-
-void ScanMasterAt(const char* format, const char* entryName) {
-  char path[kPathCapacity];
-  if (MasterPath(path, format)) ScanMaster(path, entryName);
+  return MasterPath(dataFolder, master, path) && ProbeFileSize(path) > 0;
 }
 
 }  // namespace
 
 void ScanMasterWorker(void* scanJob) {
+  ScanJob* job = static_cast<ScanJob*>(scanJob);
   {
     MasterWorkspace work;
-    ScanJob* job = static_cast<ScanJob*>(scanJob);
+    work.registry = job->workspace.registry;
     job->readFailed = !ScanPositions(job, "wm", VisitMasterDot, &work);
   }
-  MarkDone(app.progress);
+  MarkDone(job->progress);
 }
 
-bool ScanMaster(const char* masterPath, const char* entryName) {
+bool ScanMaster(const Workspace& workspace, const char* masterPath, const char* entryName) {
   char text[kTextSize];
   char recordedName[kTextSize];
   if (!FormatWhole(recordedName, kTextSize, "%s.esm", entryName) ||
@@ -89,33 +88,34 @@ bool ScanMaster(const char* masterPath, const char* entryName) {
     return false;
   }
   // Only the master's own size counts; its sounds add nothing.
-  return RunScanJob(masterPath, entryName, recordedName, text, ScanMasterWorker);
+  return RunScanJob(workspace, masterPath, entryName, recordedName, text, ScanMasterWorker);
 }
 
-MasterScanOffer OfferMasterScanWithOutcome() {
-  bool tribunalDue = app.header.tribunalScanned == 0 && MasterExists("%stribunal.esm");
-  bool bloodmoonDue = app.header.bloodmoonScanned == 0 && MasterExists("%sbloodmoon.esm");
-  if (app.header.baseScanned != 0 && !tribunalDue && !bloodmoonDue) return kMastersNotDue;
-  if (!AskYesNo(app.mainWindow,
-                "One or more master files must be scanned for sound effect dependencies.\n"
+MasterScanOffer OfferMasterScan(Settings* settings, const char* dataFolder) {
+  // Morrowind's is due until it was scanned; an expansion's once its
+  // master is there.
+  bool due[kBaseMasterCount];
+  bool anyDue = false;
+  for (int m = 0; m < kBaseMasterCount; ++m) {
+    due[m] = *MasterScannedFlag(&settings->header, m) == 0 &&
+             (m == 0 || MasterExists(dataFolder, kBaseMasters[m]));
+    anyDue = anyDue || due[m];
+  }
+  if (!anyDue) return kMastersNotDue;
+  if (!AskYesNo("One or more master files must be scanned for sound effect dependencies.\n"
                 "Would you like to scan them now?",
                 "Scan master files")) {
     return kMastersDeclined;
   }
+  Workspace workspace;
+  workspace.registry = &settings->registry;
+  workspace.dataFolder = dataFolder;
   // Each flag is set once its scan has been started, whatever came of it.
-  if (app.header.baseScanned == 0) {
-    ScanMasterAt("%smorrowind.esm", "Morrowind");
-    app.header.baseScanned = 1;
+  for (int m = 0; m < kBaseMasterCount; ++m) {
+    if (!due[m]) continue;
+    char path[kPathCapacity];
+    if (MasterPath(dataFolder, kBaseMasters[m], path)) ScanMaster(workspace, path, kBaseMasters[m].entry);
+    *MasterScannedFlag(&settings->header, m) = 1;
   }
-  if (tribunalDue) {
-    ScanMasterAt("%stribunal.esm", "Tribunal");
-    app.header.tribunalScanned = 1;
-  }
-  if (bloodmoonDue) {
-    ScanMasterAt("%sbloodmoon.esm", "Bloodmoon");
-    app.header.bloodmoonScanned = 1;
-  }
-  return SaveSettings() ? kMastersSaved : kMastersNotSaved;
+  return SaveSettings(settings) ? kMastersSaved : kMastersNotSaved;
 }
-
-void OfferMasterScan() { OfferMasterScanWithOutcome(); }

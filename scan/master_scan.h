@@ -2,12 +2,14 @@
 // "Morrowind", "Tribunal" and "Bloodmoon" with the shared sounds they name.
 #pragma once
 
-// Decides which master scans are due, asks once, runs them and saves the
-// settings file.
-void OfferMasterScan();
-bool ScanMaster(const char* masterPath, const char* entryName);
-void ScanMasterWorker(void* scanJob);
+#include "datafiles/workspace.h"
+#include "settings/settings_file.h"
 
-// OfferMasterScan with what came of it, for callers that report it.
 enum MasterScanOffer { kMastersNotDue, kMastersDeclined, kMastersSaved, kMastersNotSaved };
-MasterScanOffer OfferMasterScanWithOutcome();
+
+// Decides which master scans are due (by the header's flags and the
+// masters below `dataFolder`), asks once, runs them into the settings'
+// registry and saves the settings file.
+MasterScanOffer OfferMasterScan(Settings* settings, const char* dataFolder);
+bool ScanMaster(const Workspace& workspace, const char* masterPath, const char* entryName);
+void ScanMasterWorker(void* scanJob);

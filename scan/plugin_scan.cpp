@@ -2,9 +2,9 @@
 // that exists under the Data Files folder.
 #include "scan/plugin_scan.h"
 
-#include "app/app_state.h"
 #include "platform/paths.h"
 #include "registry/mod_names.h"
+#include "registry/mod_registry.h"
 #include "scan/asset_lookup.h"
 #include "scan/extensions.h"
 #include "scan/format_whole.h"
@@ -18,13 +18,19 @@ namespace {
 
 const size_t kTextSize = 128;
 
+struct PluginWorkspace {
+  const Workspace* workspace;
+  char name[kPathCapacity];
+};
+
 void VisitPluginDot(const unsigned char* bytes, size_t length, size_t dot, void* context) {
   if (!IsPluginExtension(bytes + dot)) return;
-  char* name = static_cast<char*>(context);
-  if (!ExtractReferenceName(bytes, length, dot, name)) return;
-  int32_t size = FindAsset(name);
-  if (size > 0 && app.registry.AddFileToCurrent(name)) {
-    app.registry.Current()->totalSize += static_cast<uint32_t>(size);
+  PluginWorkspace* work = static_cast<PluginWorkspace*>(context);
+  if (!ExtractReferenceName(bytes, length, dot, work->name)) return;
+  int32_t size = FindAsset(*work->workspace, work->name);
+  ModRegistry& registry = *work->workspace->registry;
+  if (size > 0 && registry.AddFileToCurrent(work->name)) {
+    registry.Current()->totalSize += static_cast<uint32_t>(size);
   }
 }
 
@@ -39,14 +45,14 @@ bool FormatScanTexts(const char* modName, char* recordedName, char* text) {
 }  // namespace
 
 void ScanPluginWorker(void* scanJob) {
-  char name[kPathCapacity];
   OpenLookupCache();
   ScanJob* job = static_cast<ScanJob*>(scanJob);
-  job->readFailed = !ScanPositions(job, "ntbdwm", VisitPluginDot, name);
+  PluginWorkspace work = {&job->workspace, {}};
+  job->readFailed = !ScanPositions(job, "ntbdwm", VisitPluginDot, &work);
   CloseLookupCache();
   // The last thing the worker does: the starting operation may release the
   // job as soon as it sees done.
-  MarkDone(app.progress);
+  MarkDone(job->progress);
 }
 
 bool ScanFitsName(const char* modName) {
@@ -55,9 +61,9 @@ bool ScanFitsName(const char* modName) {
   return FormatScanTexts(modName, recordedName, text);
 }
 
-bool ScanPlugin(const char* pluginPath, const char* modName) {
+bool ScanPlugin(const Workspace& workspace, const char* pluginPath, const char* modName) {
   char text[kTextSize];
   char recordedName[kTextSize];
   if (!FormatScanTexts(modName, recordedName, text)) return false;
-  return RunScanJob(pluginPath, modName, recordedName, text, ScanPluginWorker);
+  return RunScanJob(workspace, pluginPath, modName, recordedName, text, ScanPluginWorker);
 }

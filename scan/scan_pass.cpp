@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/app_state.h"
 #include "platform/files.h"
 #include "scan/dot_finder.h"
 
@@ -25,10 +24,10 @@ const size_t kPercentStep = 64 * 1024;
 ScanReadFunction scanRead = fread;
 
 // Positions [from, to) of the window, which starts at file position `base`.
-void VisitWindow(const unsigned char* bytes, size_t length, size_t from, size_t to, int64_t base, int32_t size,
-                 const DotFinder& finder, DotVisitor visit, void* context) {
+void VisitWindow(ProgressState& progress, const unsigned char* bytes, size_t length, size_t from, size_t to,
+                 int64_t base, int32_t size, const DotFinder& finder, DotVisitor visit, void* context) {
   for (size_t step = from; step < to; step += kPercentStep) {
-    SetPercent(app.progress, ScanPercent(base + static_cast<int64_t>(step), size));
+    SetPercent(progress, ScanPercent(base + static_cast<int64_t>(step), size));
     size_t stepEnd = to - step > kPercentStep ? step + kPercentStep : to;
     VisitWantedDots(finder, bytes, length, step, stepEnd, visit, context);
   }
@@ -42,8 +41,21 @@ int32_t ScanPercent(int64_t position, int32_t size) {
   return static_cast<int32_t>(static_cast<double>(position) / static_cast<double>(size - 4) * 100.0);
 }
 
+namespace {
+
+// The job's file fields as they are before a file is opened.
+void ClearScanFile(ScanJob* job) {
+  job->bytes = nullptr;
+  job->size = 0;
+  job->stream = nullptr;
+  job->buffer = nullptr;
+  job->bufferSize = 0;
+}
+
+}  // namespace
+
 bool OpenScanFile(const char* path, ScanJob* job) {
-  *job = ScanJob{nullptr, 0};
+  ClearScanFile(job);
   FILE* stream = OpenFileStream(path, "rb");
   if (!stream) return false;
   uint64_t length = 0;
@@ -65,18 +77,18 @@ bool OpenScanFile(const char* path, ScanJob* job) {
 void CloseScanFile(ScanJob* job) {
   if (job->stream) fclose(job->stream);
   free(job->buffer);
-  *job = ScanJob{nullptr, 0};
+  ClearScanFile(job);
 }
 
-bool ScanPositions(const ScanJob* job, const char* letters, DotVisitor visit, void* context) {
+bool ScanPositions(ScanJob* job, const char* letters, DotVisitor visit, void* context) {
   DotFinder finder;
   PrepareDotFinder(&finder, letters);
   if (job->size < 5) return true;  // fewer than four bytes: no position
   int64_t length = job->size - 1;
   if (job->bytes) {
     size_t all = static_cast<size_t>(length);
-    VisitWindow(job->bytes, all, 0, all - 3, 0, job->size, finder, visit, context);
-    SetPercent(app.progress, ScanPercent(length - 4, job->size));
+    VisitWindow(job->progress, job->bytes, all, 0, all - 3, 0, job->size, finder, visit, context);
+    SetPercent(job->progress, ScanPercent(length - 4, job->size));
     return true;
   }
   unsigned char* buffer = job->buffer;
@@ -92,11 +104,11 @@ bool ScanPositions(const ScanJob* job, const char* letters, DotVisitor visit, vo
     have += got;
     remaining -= static_cast<int64_t>(got);
     if (have >= 4 && have - 3 > next) {
-      VisitWindow(buffer, have, next, have - 3, base, job->size, finder, visit, context);
+      VisitWindow(job->progress, buffer, have, next, have - 3, base, job->size, finder, visit, context);
       next = have - 3;
     }
     if (remaining == 0) {
-      SetPercent(app.progress, ScanPercent(length - 4, job->size));
+      SetPercent(job->progress, ScanPercent(length - 4, job->size));
       return true;
     }
     if (got == 0) return false;  // a read error, or the file was cut meanwhile

@@ -40,4 +40,4 @@ int32_t ScanPercent(int64_t position, int32_t size);
 // stored it at every position would leave it. False when a read failed (or
 // the file ended early) before the last byte: the positions past it are
 // not visited and percent stays where the pass got to.
-bool ScanPositions(const ScanJob* job, const char* letters, DotVisitor visit, void* context);
+bool ScanPositions(ScanJob* job, const char* letters, DotVisitor visit, void* context);

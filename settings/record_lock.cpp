@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <string>
 
-#include "app/app_state.h"
 #include "platform/files.h"
 #include "platform/folder_lock.h"
 #include "platform/paths.h"
@@ -21,17 +20,16 @@ int depth = 0;
 
 }  // namespace
 
-bool BeginRecordChange(uint32_t waitMilliseconds, bool* unusable) {
-  if (unusable) *unusable = false;
+RecordChangeStart BeginRecordChange(const char* settingsFolder, uint32_t waitMilliseconds) {
   if (depth > 0) {
     ++depth;
-    return true;
+    return kRecordChangeBegun;
   }
   // Beside the file a save replaces: when "Kelva.cfg" is a link, every
   // settings folder whose link leads to one record shares one lock.
   char record[kPathCapacity];
-  std::string folder = app.settingsFolder;
-  if (SettingsFilePath(record, sizeof record)) {
+  std::string folder = settingsFolder;
+  if (SettingsFilePath(settingsFolder, record, sizeof record)) {
     std::string target = SaveTargetPath(record);
     size_t cut = target.find_last_of("\\/");
     if (cut != std::string::npos) folder = target.substr(0, cut + 1);
@@ -40,14 +38,11 @@ bool BeginRecordChange(uint32_t waitMilliseconds, bool* unusable) {
   int length = snprintf(path, sizeof path, "%s%s", folder.c_str(), kLockFileName);
   if (length > 0 && static_cast<size_t>(length) < sizeof path) {
     FolderLockResult result = AcquireFolderLock(path, waitMilliseconds, &lock);
-    if (result == kFolderBusy) return false;
-    if (result == kFolderUnusable) {
-      if (unusable) *unusable = true;
-      return false;
-    }
+    if (result == kFolderBusy) return kRecordChangeBusy;
+    if (result == kFolderUnusable) return kRecordChangeLockUnusable;
   }
   depth = 1;
-  return true;
+  return kRecordChangeBegun;
 }
 
 void EndRecordChange() {

@@ -11,24 +11,29 @@
 // How long a command waits for another program's change to end.
 const uint32_t kRecordChangeWaitMilliseconds = 10000;
 
-// Takes the lock on app.settingsFolder (on POSIX, when "Kelva.cfg" is a
-// symbolic link, on the folder of its target, where the save replaces the
-// file), waiting up to `waitMilliseconds`.
-// False when another program held it all that time. Scopes nest within a
-// process: an inner Begin only counts, the outermost End releases. When the
-// lock file cannot be had at all (a folder that cannot hold a new file) the
-// change goes on unlocked: refusing would leave such a folder unusable.
-// When "Kelva.lock" is there but cannot be opened or locked, false as well,
-// with `*unusable` (when given) set: going on unlocked could save over
-// another program's change.
-bool BeginRecordChange(uint32_t waitMilliseconds = kRecordChangeWaitMilliseconds, bool* unusable = nullptr);
+enum RecordChangeStart {
+  kRecordChangeBegun,     // the lock is held (or the folder takes no lock file at all)
+  kRecordChangeBusy,      // another program held it all the time waited
+  kRecordChangeLockUnusable,  // "Kelva.lock" is there but cannot be opened or locked
+};
+
+// Takes the lock of the settings folder (on POSIX, when "Kelva.cfg" is a
+// symbolic link, of the folder of its target, where the save replaces the
+// file), waiting up to `waitMilliseconds`. Scopes nest within a process: an
+// inner Begin only counts, the outermost End releases. When the lock file
+// cannot be had at all (a folder that cannot hold a new file) the change
+// goes on unlocked: refusing would leave such a folder unusable. A
+// "Kelva.lock" that is there but cannot be opened or locked refuses:
+// going on unlocked could save over another program's change.
+RecordChangeStart BeginRecordChange(const char* settingsFolder,
+                                    uint32_t waitMilliseconds = kRecordChangeWaitMilliseconds);
 void EndRecordChange();
 bool RecordChangeInProgress();
 
 // Begin and End as a scope: check `held` before changing anything.
 struct RecordChange {
-  explicit RecordChange(uint32_t waitMilliseconds = kRecordChangeWaitMilliseconds)
-      : held(BeginRecordChange(waitMilliseconds)) {}
+  explicit RecordChange(const char* settingsFolder, uint32_t waitMilliseconds = kRecordChangeWaitMilliseconds)
+      : held(BeginRecordChange(settingsFolder, waitMilliseconds) == kRecordChangeBegun) {}
   ~RecordChange() {
     if (held) EndRecordChange();
   }

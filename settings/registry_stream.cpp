@@ -6,46 +6,25 @@
 #include <cstring>
 #include <string>
 
-#include "settings/byte_reader.h"
+#include "platform/byte_reader.h"
+#include "platform/byte_writer.h"
 #include "settings/settings_file.h"
 
 namespace {
 
-// Where the names of a load go. Either in place: the registry owns the
-// block being read, and each name moves 4 bytes back over its own length
-// field, its NUL taking the place of the length's last byte before the
-// name's end, so nothing not yet read is overwritten. Or copied into one
-// block for all of them, sized by the bytes being read (a stored name
-// takes its length and 4 bytes, its copy its length and a NUL, so the
-// block never runs short). Or, when no block could be had, one malloc each.
-struct NameSpace {
-  unsigned char* inPlace = nullptr;  // the writable bytes the reader reads
-  char* block = nullptr;
-  size_t used = 0;
-};
-
-// A stored string: its length, then exactly that many bytes, ended here
-// with a NUL. Null when the bytes are not there or no memory is left.
-char* TakeString(ByteReader& reader, NameSpace& space) {
+// A stored string: its length, then exactly that many bytes, made a name
+// in place: the registry owns the block being read, and each name moves 4
+// bytes back over its own length field, its NUL taking the place of the
+// length's last byte before the name's end, so nothing not yet read is
+// overwritten. Null when the bytes are not there.
+char* TakeString(ByteReader& reader, unsigned char* block) {
   size_t length;
   if (!reader.ReadLength(&length)) return nullptr;
-  char* text;
-  if (space.inPlace) {
-    // ReadLength has just read the 4 bytes before the name.
-    text = reinterpret_cast<char*>(space.inPlace + reader.position - 4);
-    memmove(text, reader.data + reader.position, length);
-    reader.Skip(length);
-    text[length] = '\0';
-    return text;
-  }
-  if (space.block) {
-    text = space.block + space.used;
-    space.used += length + 1;
-  } else {
-    text = static_cast<char*>(malloc(length + 1));
-    if (!text) return nullptr;
-  }
-  reader.ReadText(text, length);
+  // ReadLength has just read the 4 bytes before the name.
+  char* text = reinterpret_cast<char*>(block + reader.position - 4);
+  memmove(text, reader.data + reader.position, length);
+  reader.Skip(length);
+  text[length] = '\0';
   return text;
 }
 
@@ -70,22 +49,14 @@ size_t StoredSize(const ModRegistry& registry) {
   return size;
 }
 
-unsigned char* PutInt32At(unsigned char* out, uint32_t value) {
-  out[0] = static_cast<unsigned char>(value);
-  out[1] = static_cast<unsigned char>(value >> 8);
-  out[2] = static_cast<unsigned char>(value >> 16);
-  out[3] = static_cast<unsigned char>(value >> 24);
-  return out + 4;
-}
-
 unsigned char* PutStringAt(unsigned char* out, const char* text) {
   size_t length = strlen(text);
-  out = PutInt32At(out, static_cast<uint32_t>(length));
+  out = StoreLittleEndian32(out, static_cast<uint32_t>(length));
   memcpy(out, text, length);
   return out + length;
 }
 
-bool LoadEntries(ModRegistry& registry, ByteReader& reader, NameSpace& space) {
+bool LoadEntries(ModRegistry& registry, ByteReader& reader, unsigned char* block) {
   int32_t entryCount;
   if (!reader.ReadInt32(&entryCount) || entryCount < 0) return false;
   // A count no data could back is not allocated for: the slots are sized
@@ -96,7 +67,7 @@ bool LoadEntries(ModRegistry& registry, ByteReader& reader, NameSpace& space) {
   if (!registry.ReserveExactly(slots)) return false;
 
   for (int32_t e = 0; e < entryCount; ++e) {
-    char* name = TakeString(reader, space);
+    char* name = TakeString(reader, block);
     int32_t totalSize = 0, fileCount = 0;
     if (!name || !reader.ReadInt32(&totalSize) || !reader.ReadInt32(&fileCount) || fileCount < 0 ||
         !reader.Skip(32) || static_cast<size_t>(fileCount) > reader.Remaining() / kMinimumFileBytes) {
@@ -112,7 +83,7 @@ bool LoadEntries(ModRegistry& registry, ByteReader& reader, NameSpace& space) {
       }
     }
     for (int32_t f = 0; f < fileCount; ++f) {
-      files[f] = TakeString(reader, space);
+      files[f] = TakeString(reader, block);
       if (!files[f]) {
         FreeNames(registry, files, f);
         registry.FreeName(name);
@@ -134,28 +105,16 @@ void SaveRegistry(const ModRegistry& registry, std::string* out) {
   size_t start = out->size();
   out->resize(start + StoredSize(registry));
   unsigned char* cursor = reinterpret_cast<unsigned char*>(&(*out)[start]);
-  cursor = PutInt32At(cursor, static_cast<uint32_t>(registry.count));
+  cursor = StoreLittleEndian32(cursor, static_cast<uint32_t>(registry.count));
   for (int32_t i = 0; i < registry.count; ++i) {
     const ModRecord& record = registry.items[i];
     cursor = PutStringAt(cursor, record.name);
-    cursor = PutInt32At(cursor, record.totalSize);
-    cursor = PutInt32At(cursor, static_cast<uint32_t>(record.fileCount));
+    cursor = StoreLittleEndian32(cursor, record.totalSize);
+    cursor = StoreLittleEndian32(cursor, static_cast<uint32_t>(record.fileCount));
     memset(cursor, 0, 32);
     cursor += 32;
     for (int32_t f = 0; f < record.fileCount; ++f) cursor = PutStringAt(cursor, record.files[f]);
   }
-}
-
-bool LoadRegistry(ModRegistry& registry, const unsigned char* bytes, size_t length) {
-  registry.Clear();
-  ByteReader reader(bytes, length);
-  NameSpace space;
-  space.block = static_cast<char*>(malloc(length + 1));
-  if (space.block && !registry.AdoptNameBlock(space.block, length + 1)) {
-    free(space.block);
-    space.block = nullptr;
-  }
-  return LoadEntries(registry, reader, space);
 }
 
 bool LoadRegistryInPlace(ModRegistry& registry, unsigned char* block, size_t length, size_t start) {
@@ -165,7 +124,5 @@ bool LoadRegistryInPlace(ModRegistry& registry, unsigned char* block, size_t len
     return false;
   }
   ByteReader reader(block + start, length - start);
-  NameSpace space;
-  space.inPlace = block + start;
-  return LoadEntries(registry, reader, space);
+  return LoadEntries(registry, reader, block + start);
 }

@@ -1,7 +1,9 @@
-// The settings header a new file starts with.
+// The settings header a new file starts with, and its flags by master.
+#include "settings/settings_header.h"
+
 #include <cstring>
 
-#include "settings/settings_header.h"
+#include "registry/mod_names.h"
 
 SettingsHeader DefaultSettingsHeader() {
   SettingsHeader header;
@@ -10,4 +12,13 @@ SettingsHeader DefaultSettingsHeader() {
   header.version = kSettingsVersion;
   header.promptOnRemove = 1;
   return header;
+}
+
+uint8_t* MasterScannedFlag(SettingsHeader* header, int master) {
+  static_assert(kBaseMasterCount == 3, "one flag per base master");
+  switch (master) {
+    case 0: return &header->baseScanned;
+    case 1: return &header->tribunalScanned;
+    default: return &header->bloodmoonScanned;
+  }
 }

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "app/version.h"
+#include "platform/version.h"
 
 struct SettingsHeader {
   char magic[4];  // "KLVA"
@@ -21,3 +21,7 @@ const uint32_t kSettingsVersion = KELVANE_SETTINGS_VERSION;
 
 // "KLVA", version kSettingsVersion, promptOnRemove 1, every other byte 0.
 SettingsHeader DefaultSettingsHeader();
+
+// The "scanned" flag of base master `master`, in the order of kBaseMasters
+// (registry/mod_names.h): baseScanned, tribunalScanned, bloodmoonScanned.
+uint8_t* MasterScannedFlag(SettingsHeader* header, int master);

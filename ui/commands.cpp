@@ -38,7 +38,7 @@ INT_PTR ShowDialog(HWND window, int templateId, DLGPROC procedure) {
 // acts on the current mod goes through here rather than trusting that the
 // last UpdateSelectionInfo still holds: removing the wrong mod loses files.
 bool SelectListedMod(HWND window, int* index, std::string* name) {
-  return ReadSelectedName(window, index, name) && app.registry.SelectMod(name->c_str());
+  return ReadSelectedName(window, index, name) && app.settings.registry.SelectMod(name->c_str());
 }
 
 // Proposes "<name>.zip" to the save dialog, or nothing when it does not fit.
@@ -64,7 +64,7 @@ void ArchiveTo(HWND window, const char* path, const char* modName) {
 bool AcceptNewModName(HWND window, ModNameVerdict verdict, const char* name) {
   switch (verdict) {
     case kModNameOk:
-      if (!app.registry.NameInUse(name)) return true;
+      if (!app.settings.registry.NameInUse(name)) return true;
       ShowMessage(window, kNameTaken, "Error");
       return false;
     case kModNameTooLong:
@@ -123,7 +123,7 @@ void DoRename(HWND window) {
     ShowMessage(window, "Please enter a name for the mod.", "Error");
     return;
   }
-  if (verdict == kModNameReserved || !app.registry.RenameCurrent(app.nameBuffer)) {
+  if (verdict == kModNameReserved || !app.settings.registry.RenameCurrent(app.nameBuffer)) {
     ShowMessage(window, kNameTaken, "Error");
     return;
   }
@@ -187,13 +187,13 @@ void DoRemove(HWND window) {
   int index;
   std::string name;
   if (!ReadSelectedName(window, &index, &name)) return;
-  if (app.header.promptOnRemove &&
+  if (app.settings.header.promptOnRemove &&
       !AskYesNo(window, "Are you sure you want to remove the selected plugin?", "Remove")) {
     return;
   }
   RecordChangeInWindow change(window);
   if (!change.held || !SelectListedMod(window, &index, &name)) return;
-  app.registry.RemoveCurrent(app.dataFolder);
+  app.settings.registry.RemoveCurrent(app.dataFolder);
   DeleteListedName(window, index);
   SaveRecord(window);
 }
@@ -209,7 +209,7 @@ void DoScanAndArchive(HWND window) {
   zips.SetFilter(kZipFilter);
   if (zips.Run(Instance(), window, "Archive Plugin...", kSaveFlags, 1)) ArchiveTo(window, zips.CurrentPath(), name);
   // Only ever the temporary entry is forgotten; its files stay on disk.
-  if (app.registry.SelectMod(name)) app.registry.ForgetCurrent();
+  if (app.settings.registry.SelectMod(name)) app.settings.registry.ForgetCurrent();
   UpdateSelectionInfo(window);
 }
 

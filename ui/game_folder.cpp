@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "app/app_state.h"
-#include "app/text.h"
+#include "platform/text.h"
 #include "platform/paths.h"
 #include "ui/file_dialog.h"
 
@@ -41,7 +41,7 @@ bool LocateGameFromRegistry() {
   RegCloseKey(maker);
   RegCloseKey(software);
   if (status != ERROR_SUCCESS || !TakeRegistryPath(value, size)) return false;
-  memcpy(app.gameFolder, value, strlen(value) + 1);
+  memcpy(app.settings.gameFolder, value, strlen(value) + 1);
   return true;
 }
 
@@ -57,6 +57,6 @@ bool AskForGameFolder(HWND owner) {
   char* separator = strrchr(folder, '\\');
   if (!separator) return false;
   separator[1] = '\0';
-  memcpy(app.gameFolder, folder, strlen(folder) + 1);
+  memcpy(app.settings.gameFolder, folder, strlen(folder) + 1);
   return true;
 }

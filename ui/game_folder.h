@@ -1,6 +1,6 @@
 // Finding the game folder (the folder of Morrowind.exe) when the settings
 // file does not hold it: first the game's own registry value, then the
-// user. Both write app.gameFolder, ending in '\', and nothing else.
+// user. Both write app.settings.gameFolder, ending in '\', and nothing else.
 #pragma once
 
 #include <windows.h>

@@ -31,7 +31,7 @@ void FitHorizontalExtent(HWND list) {
 }
 
 void FillInfo(HWND dialog) {
-  const ModRecord* mod = app.registry.Current();
+  const ModRecord* mod = app.settings.registry.Current();
   if (!mod) return;
   SetWindowTextA(dialog, mod->name);
   HWND list = GetDlgItem(dialog, IDC_INFO_FILES);

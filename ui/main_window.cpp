@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/app_state.h"
-#include "app/text.h"
+#include "platform/text.h"
 #include "platform/name_list.h"
 #include "platform/prompts.h"
 #include "scan/master_scan.h"
@@ -24,7 +24,7 @@ namespace {
 // A stored folder written by hand may lack its '\'; it gets one here, so
 // that what is saved next holds it too.
 bool DeriveDataFolderForWindow() {
-  return EnsureTrailingBackslash(app.gameFolder, sizeof app.gameFolder) && DeriveDataFolder();
+  return EnsureTrailingBackslash(app.settings.gameFolder, sizeof app.settings.gameFolder) && DeriveDataFolder();
 }
 
 // Said before the program closes for want of a game folder.
@@ -43,12 +43,12 @@ bool StartUp(HWND window) {
   // counts as holding none: an empty game folder would make the Data Files
   // folder relative to wherever the tool was started. So does one whose
   // Data Files folder would not fit.
-  if (version <= 0x10000 || app.gameFolder[0] == '\0' || !DeriveDataFolderForWindow()) {
+  if (version <= 0x10000 || app.settings.gameFolder[0] == '\0' || !DeriveDataFolderForWindow()) {
     if (!LocateGameFromRegistry() && !AskForGameFolder(window)) return NoGameFolder(window);
     if (!DeriveDataFolderForWindow()) return NoGameFolder(window);
   }
   FileDialog& zipDialog = *app.zipDialog;
-  zipDialog.SetInitialFolder(app.zipFolder);
+  zipDialog.SetInitialFolder(app.settings.zipFolder);
   zipDialog.SetFilter("Zip files (*.zip),*.zip");
   zipDialog.SetDefaultExtension("zip");
   FileDialog& pluginDialog = *app.pluginDialog;

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/app_state.h"
-#include "app/text.h"
+#include "platform/text.h"
 #include "ui/resource_ids.h"
 
 namespace {
@@ -38,7 +38,7 @@ void UpdateSelectionInfo(HWND window) {
   std::string name;
   bool selected = ReadSelectedName(window, &index, &name);
   if (selected) {
-    const ModRecord* mod = app.registry.SelectMod(name.c_str()) ? app.registry.Current() : nullptr;
+    const ModRecord* mod = app.settings.registry.SelectMod(name.c_str()) ? app.settings.registry.Current() : nullptr;
     FormatSizeText(mod ? mod->totalSize : 0, text, sizeof text);
   } else {
     text[0] = '\0';

@@ -3,7 +3,7 @@
 #include <windows.h>
 
 #include "app/app_state.h"
-#include "app/text.h"
+#include "platform/text.h"
 #include "ui/dialogs.h"
 #include "ui/game_folder.h"
 #include "ui/resource_ids.h"
@@ -11,19 +11,19 @@
 namespace {
 
 void ShowSettings(HWND dialog) {
-  SetDlgItemTextA(dialog, IDC_GAME_FOLDER, app.gameFolder);
-  SetDlgItemTextA(dialog, IDC_ZIP_FOLDER, app.zipFolder);
-  CheckDlgButton(dialog, IDC_PROMPT_ON_REMOVE, app.header.promptOnRemove ? BST_CHECKED : BST_UNCHECKED);
+  SetDlgItemTextA(dialog, IDC_GAME_FOLDER, app.settings.gameFolder);
+  SetDlgItemTextA(dialog, IDC_ZIP_FOLDER, app.settings.zipFolder);
+  CheckDlgButton(dialog, IDC_PROMPT_ON_REMOVE, app.settings.header.promptOnRemove ? BST_CHECKED : BST_UNCHECKED);
 }
 
 void ChangeGameFolder(HWND dialog) {
-  if (AskForGameFolder(dialog)) SetDlgItemTextA(dialog, IDC_GAME_FOLDER, app.gameFolder);
+  if (AskForGameFolder(dialog)) SetDlgItemTextA(dialog, IDC_GAME_FOLDER, app.settings.gameFolder);
 }
 
 void ChangeZipFolder(HWND dialog) {
-  if (!BrowseForFolder(dialog, "Select default zip file path", app.zipFolder, sizeof app.zipFolder)) return;
-  EnsureTrailingBackslash(app.zipFolder, sizeof app.zipFolder);
-  SetDlgItemTextA(dialog, IDC_ZIP_FOLDER, app.zipFolder);
+  if (!BrowseForFolder(dialog, "Select default zip file path", app.settings.zipFolder, sizeof app.settings.zipFolder)) return;
+  EnsureTrailingBackslash(app.settings.zipFolder, sizeof app.settings.zipFolder);
+  SetDlgItemTextA(dialog, IDC_ZIP_FOLDER, app.settings.zipFolder);
 }
 
 }  // namespace
@@ -42,7 +42,7 @@ INT_PTR CALLBACK SettingsDialogProc(HWND dialog, UINT message, WPARAM wParam, LP
           ChangeZipFolder(dialog);
           return TRUE;
         case IDOK:
-          app.header.promptOnRemove = IsDlgButtonChecked(dialog, IDC_PROMPT_ON_REMOVE) == BST_CHECKED ? 1 : 0;
+          app.settings.header.promptOnRemove = IsDlgButtonChecked(dialog, IDC_PROMPT_ON_REMOVE) == BST_CHECKED ? 1 : 0;
           EndDialog(dialog, 1);
           return TRUE;
       }

@@ -6,7 +6,7 @@
 #include <commctrl.h>
 
 #include "app/app_state.h"
-#include "app/text.h"
+#include "platform/text.h"
 #include "ui/file_dialog.h"
 #include "ui/main_window.h"
 #include "ui/resource_ids.h"
@@ -18,14 +18,14 @@ static FileDialog pluginDialog;
 namespace {
 
 void ReadSettingsFolder() {
-  DWORD length = GetCurrentDirectoryA(sizeof app.settingsFolder, app.settingsFolder);
+  DWORD length = GetCurrentDirectoryA(sizeof app.settings.settingsFolder, app.settings.settingsFolder);
   // A current folder too long for the buffer: an empty settings folder
   // makes the settings file's path relative, which is that same folder.
-  if (length == 0 || length >= sizeof app.settingsFolder) {
-    app.settingsFolder[0] = '\0';
+  if (length == 0 || length >= sizeof app.settings.settingsFolder) {
+    app.settings.settingsFolder[0] = '\0';
     return;
   }
-  if (!EnsureTrailingBackslash(app.settingsFolder, sizeof app.settingsFolder)) app.settingsFolder[0] = '\0';
+  if (!EnsureTrailingBackslash(app.settings.settingsFolder, sizeof app.settings.settingsFolder)) app.settings.settingsFolder[0] = '\0';
 }
 
 }  // namespace

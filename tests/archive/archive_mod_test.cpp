@@ -66,9 +66,9 @@ std::vector<ArchivedEntry> ReadArchive(const std::string& path) {
 
 void AddModWithFiles(const DataFilesFixture& game, const char* mod,
                      const std::vector<std::pair<std::string, std::string>>& files) {
-  ASSERT_TRUE(app.registry.AddMod(mod));
+  ASSERT_TRUE(app.settings.registry.AddMod(mod));
   for (const auto& file : files) {
-    ASSERT_TRUE(app.registry.AddFileToCurrent(file.first.c_str()));
+    ASSERT_TRUE(app.settings.registry.AddFileToCurrent(file.first.c_str()));
     if (!file.second.empty()) {
       ASSERT_TRUE(WriteTestFile(game.Data(file.first), file.second));
     }
@@ -112,7 +112,7 @@ TEST(ArchiveMod, WritesOneDeflatedEntryPerReadableFile) {
 
 TEST(ArchiveMod, AnEmptyModGivesAnArchiveWithoutEntries) {
   DataFilesFixture game;
-  ASSERT_TRUE(app.registry.AddMod("Empty"));
+  ASSERT_TRUE(app.settings.registry.AddMod("Empty"));
   std::string target = game.scratch.At("empty.zip");
   bool written = false;
   ASSERT_TRUE(ArchiveMod(target.c_str(), "Empty", &written));
@@ -238,7 +238,7 @@ TEST(ArchiveMod, ManyThreadsWriteTheSameArchiveAsOne) {
   ASSERT_TRUE(WriteTestFile(game.Data("Empty.esp"), ""));
   std::filesystem::remove(game.Data("Empty.esp"));
   ASSERT_TRUE(WriteTestFile(game.Data("zero.esp"), ""));
-  ASSERT_TRUE(app.registry.AddFileToCurrent("zero.esp"));
+  ASSERT_TRUE(app.settings.registry.AddFileToCurrent("zero.esp"));
 
   // The last run shares a block smaller than most files' output: they
   // wait for room, and the larger ones pass in blocks of their own.
@@ -294,7 +294,7 @@ TEST(ArchiveMod, RoundTripThroughInstall) {
     ASSERT_TRUE(ReadTestFile(other.Data(name), &after));
     EXPECT_EQ(before, after) << name;
   }
-  EXPECT_EQ(app.registry.Current()->totalSize, 200000u + 100000u + 3u + 6u + 1u);
+  EXPECT_EQ(app.settings.registry.Current()->totalSize, 200000u + 100000u + 3u + 6u + 1u);
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ using Names = std::vector<std::string>;
 // can be started.
 InstallReport Install(DataFilesFixture& game, const std::string& zipBytes, const char* modName = "Mod") {
   std::string zip = game.WriteOutside("mod.zip", zipBytes);
-  EXPECT_TRUE(app.registry.AddMod(modName));
+  EXPECT_TRUE(app.settings.registry.AddMod(modName));
   InstallJob job = {zip.c_str(), InstallReport()};
   InstallArchiveWorker(&job);
   EXPECT_TRUE(IsDone(app.progress));
@@ -53,7 +53,7 @@ TEST(InstallZip, PlacesAndRecordsAssetEntries) {
   EXPECT_EQ(bytes, "mesh");
   ASSERT_TRUE(ReadTestFile(game.Data("plugin.esp"), &bytes));
   EXPECT_EQ(bytes, std::string(70000, 'p'));
-  EXPECT_EQ(app.registry.Current()->totalSize, 4u + 7u + 0u + 70000u);
+  EXPECT_EQ(app.settings.registry.Current()->totalSize, 4u + 7u + 0u + 70000u);
   EXPECT_EQ(LoadPercent(app.progress), 100);
 }
 
@@ -98,7 +98,7 @@ TEST(InstallZip, HostileNamesNeverReachOutsideDataFiles) {
   EXPECT_EQ(bytes, "keep me");
   ASSERT_TRUE(ReadTestFile(game.Data("Meshes/dup.nif"), &bytes));
   EXPECT_EQ(bytes, "first");
-  EXPECT_EQ(app.registry.Current()->totalSize, 5u + 4u);
+  EXPECT_EQ(app.settings.registry.Current()->totalSize, 5u + 4u);
 }
 
 TEST(InstallZip, EntriesThatCannotBeReadInFullAreNeitherPlacedNorRecorded) {
@@ -132,7 +132,7 @@ TEST(InstallZip, EntriesThatCannotBeReadInFullAreNeitherPlacedNorRecorded) {
     EXPECT_FALSE(report.skipped[0].reason.empty());
     EXPECT_EQ(report.installed, 2) << bad.name;
     EXPECT_FALSE(InstallKeepsNoMod(report));
-    EXPECT_EQ(app.registry.Current()->totalSize, 11u) << bad.name;
+    EXPECT_EQ(app.settings.registry.Current()->totalSize, 11u) << bad.name;
     std::string bytes;
     ASSERT_TRUE(ReadTestFile(game.Data(bad.name), &bytes));
     EXPECT_EQ(bytes, "already here") << bad.name;
@@ -154,13 +154,13 @@ TEST(InstallZip, ArchivesThatCannotBeReadAddNoMod) {
     std::string zip = game.WriteOutside("Bad.zip", bytes);
     InstallReport report;
     EXPECT_EQ(InstallArchive(zip.c_str(), "Bad", &report), kInstallUnreadable);
-    EXPECT_EQ(app.registry.count, 0);
+    EXPECT_EQ(app.settings.registry.count, 0);
     EXPECT_EQ(FilesBelow(game.Data("")), Names{});
   }
   DataFilesFixture game;
   InstallReport report;
   EXPECT_EQ(InstallArchive(game.scratch.At("no such.zip").c_str(), "Missing", &report), kInstallUnreadable);
-  EXPECT_EQ(app.registry.count, 0);
+  EXPECT_EQ(app.settings.registry.count, 0);
 }
 
 TEST(InstallZip, AModOfWhichNothingCouldBeInstalledIsNotKept) {
@@ -174,20 +174,20 @@ TEST(InstallZip, AModOfWhichNothingCouldBeInstalledIsNotKept) {
   EXPECT_EQ(InstallArchive(zip.c_str(), "Locked", &report), kInstallNothingInstalled);
   EXPECT_EQ(SkippedNames(report), (Names{"Meshes/secret.nif", "Meshes/blocked.nif"}));
   EXPECT_EQ(report.skipped[1].reason, "it could not be written");
-  EXPECT_EQ(app.registry.count, 0);
+  EXPECT_EQ(app.settings.registry.count, 0);
 
   // An archive with nothing for the game is an empty mod, as before.
   std::string text = game.WriteOutside("Text.zip", BuildZip({{"readme.txt", "r"}}));
   EXPECT_EQ(InstallArchive(text.c_str(), "Text", &report), kInstallDone);
   EXPECT_TRUE(report.skipped.empty());
-  ASSERT_EQ(app.registry.count, 1);
-  EXPECT_EQ(app.registry.items[0].fileCount, 0);
+  ASSERT_EQ(app.settings.registry.count, 1);
+  EXPECT_EQ(app.settings.registry.items[0].fileCount, 0);
 }
 
 TEST(InstallZip, ProgressCountsAcceptedBytesAgainstAllAssetBytes) {
   DataFilesFixture game;
-  ASSERT_TRUE(app.registry.AddMod("Morrowind"));
-  ASSERT_TRUE(app.registry.AddFileToCurrent("Sound\\Fx\\a.wav"));
+  ASSERT_TRUE(app.settings.registry.AddMod("Morrowind"));
+  ASSERT_TRUE(app.settings.registry.AddFileToCurrent("Sound\\Fx\\a.wav"));
   Install(game, BuildZip({{"Sound\\Fx\\a.wav", std::string(300, 's')},
                           {"Meshes/m.nif", std::string(100, 'm')},
                           {"notes.txt", std::string(5000, 't')}}));
@@ -215,7 +215,7 @@ TEST(InstallZip, DifferingFilesAskKeepOrReplace) {
     EXPECT_EQ(bytes, answer ? "new" : "old content");
     // What was there and stays is not this mod's to remove.
     EXPECT_EQ(RecordedFiles(), answer ? Names{"Meshes\\other.nif"} : Names{});
-    EXPECT_EQ(app.registry.Current()->totalSize, answer ? 3u : 0u);
+    EXPECT_EQ(app.settings.registry.Current()->totalSize, answer ? 3u : 0u);
     EXPECT_EQ(report.installed, 2);
     EXPECT_TRUE(report.skipped.empty());
   }
@@ -226,15 +226,15 @@ TEST(InstallZip, AKeptFileOutlivesTheRemovalOfTheMod) {
   KeepOrReplaceAnswer prompt(0);
   WriteTestFile(game.Data("BookArt/loose.tga"), "art of a loose plugin");
   WriteTestFile(game.Data("BookArt/shared.tga"), "art of another mod");
-  ASSERT_TRUE(app.registry.AddMod("Other"));
-  ASSERT_TRUE(app.registry.AddFileToCurrent("BookArt\\shared.tga"));
+  ASSERT_TRUE(app.settings.registry.AddMod("Other"));
+  ASSERT_TRUE(app.settings.registry.AddFileToCurrent("BookArt\\shared.tga"));
   Install(game, BuildZip({{"BookArt/loose.tga", "the mod's art"},
                           {"BookArt/shared.tga", "the mod's art"},
                           {"BookArt/new.tga", "new"}}));
   // The file another entry lists stays recorded for both.
   EXPECT_EQ(RecordedFiles(), (Names{"BookArt\\shared.tga", "BookArt\\new.tga"}));
-  EXPECT_EQ(app.registry.Current()->totalSize, 13u + 3u);
-  ASSERT_TRUE(app.registry.RemoveCurrent(app.dataFolder));
+  EXPECT_EQ(app.settings.registry.Current()->totalSize, 13u + 3u);
+  ASSERT_TRUE(app.settings.registry.RemoveCurrent(app.dataFolder));
   EXPECT_EQ(FilesBelow(game.Data("")), (Names{"BookArt/loose.tga", "BookArt/shared.tga"}));
   std::string bytes;
   ASSERT_TRUE(ReadTestFile(game.Data("BookArt/loose.tga"), &bytes));
@@ -243,13 +243,13 @@ TEST(InstallZip, AKeptFileOutlivesTheRemovalOfTheMod) {
 
 TEST(InstallZip, ATakenNameRunsNoJob) {
   DataFilesFixture game;
-  ASSERT_TRUE(app.registry.AddMod("Tree Pack"));
+  ASSERT_TRUE(app.settings.registry.AddMod("Tree Pack"));
   std::string zip = game.WriteOutside("tree pack.zip", BuildZip({{"Meshes/t.nif", "tree"}}));
   app.progress.done = 7;
   InstallReport report;
   EXPECT_EQ(InstallArchive(zip.c_str(), "tree pack", &report), kInstallNameTaken);
   EXPECT_EQ(app.progress.done, 7);
-  EXPECT_EQ(app.registry.count, 1);
+  EXPECT_EQ(app.settings.registry.count, 1);
   EXPECT_EQ(FilesBelow(game.Data("")), Names{});
 
   // Through the real job: a thread, the wait, and the title it shows.

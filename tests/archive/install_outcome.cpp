@@ -34,7 +34,7 @@ InstallOutcomeSeen InstallArchiveBytes(const std::string& bytes, const std::stri
   DataFilesFixture game;
   for (const auto& file : setting.existing) EXPECT_TRUE(WriteTestFile(game.Data(file.first), file.second));
   std::string path = game.WriteOutside(fileName, bytes);
-  EXPECT_TRUE(app.registry.AddMod("Mod"));
+  EXPECT_TRUE(app.settings.registry.AddMod("Mod"));
   Questions questions = {&setting, &seen, game.dataFolder};
   PromptHandlers handlers = {};
   handlers.keepOrReplace = AnswerInTurn;
@@ -45,7 +45,7 @@ InstallOutcomeSeen InstallArchiveBytes(const std::string& bytes, const std::stri
   InstallPromptHandlers(nullptr);
   seen.report = job.report;
   seen.recorded = RecordedFiles();
-  seen.totalSize = app.registry.Current()->totalSize;
+  seen.totalSize = app.settings.registry.Current()->totalSize;
   for (const std::string& name : FilesBelow(game.Data(""))) {
     std::string content;
     EXPECT_TRUE(ReadTestFile(game.Data(name), &content)) << name;

@@ -51,7 +51,7 @@ void InstallOverlapping(DataFilesFixture& game, const char* modName) {
   entries.push_back({"Textures/same.dds", "same"});
   entries.push_back({"Meshes/added.nif", "added"});
   std::string zip = game.WriteOutside(std::string(modName) + ".zip", BuildZip(entries));
-  ASSERT_TRUE(app.registry.AddMod(modName));
+  ASSERT_TRUE(app.settings.registry.AddMod(modName));
   InstallJob job = {zip.c_str(), InstallReport()};
   InstallArchiveWorker(&job);
 }

@@ -154,7 +154,7 @@ TEST(KelvactlTransfer, ScanArchiveRecordsNothing) {
   std::string bytes;
   ASSERT_TRUE(ReadTestFile(out, &bytes));
   ASSERT_TRUE(WriteTestFile(copy, bytes));
-  ASSERT_TRUE(app.registry.AddMod("Bells"));
+  ASSERT_TRUE(app.settings.registry.AddMod("Bells"));
   InstallJob job = {copy.c_str(), InstallReport()};
   InstallArchiveWorker(&job);
   EXPECT_EQ(RecordedFiles(), (Names{"Bells.esp", "Sound\\Fx\\bell.wav"}));

@@ -30,7 +30,7 @@ std::string Content(const std::string& path) {
 }
 
 void InstallArchive(const std::string& zip, const char* mod) {
-  ASSERT_TRUE(app.registry.AddMod(mod));
+  ASSERT_TRUE(app.settings.registry.AddMod(mod));
   InstallJob job = {zip.c_str(), InstallReport()};
   InstallArchiveWorker(&job);
 }
@@ -61,7 +61,7 @@ TEST(InstallToolArchives, InfoZip) {
   EXPECT_EQ(recorded, (Names{"Meshes\\x\\a.nif", "Mod.esp", "Sound\\empty.wav", "Textures\\t.dds"}));
   EXPECT_EQ(FilesBelow(game.Data("")), (Names{"Meshes/x/a.nif", "Mod.esp", "Sound/empty.wav", "Textures/t.dds"}));
   EXPECT_EQ(Content(game.Data("Meshes/x/a.nif")), mesh);
-  EXPECT_EQ(app.registry.Current()->totalSize, 50000u + 7u + 0u + 6u);
+  EXPECT_EQ(app.settings.registry.Current()->totalSize, 50000u + 7u + 0u + 6u);
 
   // The same files again, stored and without the leading folder: the same
   // places, found identical, so nothing is asked and nothing rewritten.
@@ -113,7 +113,7 @@ TEST(InstallToolArchives, PythonZipfile) {
     EXPECT_EQ(FilesBelow(target.Data("")), placed) << zip;
     EXPECT_EQ(Content(target.Data("Icons/i.bmp")), icon) << zip;
     EXPECT_EQ(Content(target.Data("Textures/s.tga")), "stored bytes") << zip;
-    EXPECT_EQ(app.registry.Current()->totalSize, 9000u + 12u + 10240u) << zip;
+    EXPECT_EQ(app.settings.registry.Current()->totalSize, 9000u + 12u + 10240u) << zip;
     ResetAppState();
   }
 }

@@ -76,7 +76,7 @@ TEST(WrappedArchive, EachShapeLandsWhereTheGameReads) {
     EXPECT_EQ(answer.asked, c.asks ? 1 : 0) << c.what;
     if (c.asks && !c.answer) {
       EXPECT_EQ(outcome, kInstallDeclined) << c.what;
-      EXPECT_EQ(app.registry.count, 0) << c.what;
+      EXPECT_EQ(app.settings.registry.count, 0) << c.what;
       EXPECT_EQ(FilesBelow(game.Data("")), Names{}) << c.what;
     } else {
       EXPECT_EQ(outcome, kInstallDone) << c.what;

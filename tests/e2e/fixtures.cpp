@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "app/app_state.h"
-#include "app/text.h"
+#include "platform/text.h"
 #include "archive/rar_builder.h"
 #include "archive/seven_zip_samples.h"
 #include "e2e/driver.h"
@@ -158,14 +158,14 @@ bool ReadSettings(const std::string& folder, SavedSettings* settings) {
   *settings = SavedSettings();
   std::string bytes;
   if (!ReadFileBytes(folder + "\\Kelva.cfg", &bytes)) return false;
-  app.gameFolder[0] = app.zipFolder[0] = '\0';
+  app.settings.gameFolder[0] = app.settings.zipFolder[0] = '\0';
   settings->version = ParseSettings(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), nullptr);
-  settings->promptOnRemove = app.header.promptOnRemove != 0;
-  settings->baseScanned = app.header.baseScanned != 0;
-  settings->gameFolder = app.gameFolder;
-  settings->zipFolder = app.zipFolder;
-  for (int32_t i = 0; i < app.registry.count; ++i) {
-    const ModRecord& record = app.registry.items[i];
+  settings->promptOnRemove = app.settings.header.promptOnRemove != 0;
+  settings->baseScanned = app.settings.header.baseScanned != 0;
+  settings->gameFolder = app.settings.gameFolder;
+  settings->zipFolder = app.settings.zipFolder;
+  for (int32_t i = 0; i < app.settings.registry.count; ++i) {
+    const ModRecord& record = app.settings.registry.items[i];
     SavedMod mod;
     mod.name = record.name;
     mod.totalSize = record.totalSize;
@@ -177,40 +177,40 @@ bool ReadSettings(const std::string& folder, SavedSettings* settings) {
 
 bool WriteSettings(const std::string& folder, const GameFixture& game, bool promptOnRemove,
                    const std::vector<SavedMod>& mods) {
-  if (!CopyText(app.settingsFolder, sizeof app.settingsFolder, (folder + "\\").c_str())) return false;
-  app.header = DefaultSettingsHeader();
-  app.header.promptOnRemove = promptOnRemove ? 1 : 0;
-  app.header.baseScanned = 1;
-  CopyText(app.gameFolder, sizeof app.gameFolder, game.root.c_str());
-  CopyText(app.zipFolder, sizeof app.zipFolder, game.zips.c_str());
-  app.registry.Clear();
-  app.registry.AddMod("Morrowind");
-  app.registry.AddFileToCurrent("Morrowind.esm");
-  app.registry.AddFileToCurrent("Sound\\Fx\\item\\bookpag1.wav");
-  app.registry.AddFileToCurrent("Sound\\Vo\\d\\hello.mp3");
-  app.registry.AddFileToCurrent("Sound\\Cr\\rat\\moan.wav");
-  app.registry.Current()->totalSize = ScanSize(game.data + "Morrowind.esm");
+  if (!CopyText(app.settings.settingsFolder, sizeof app.settings.settingsFolder, (folder + "\\").c_str())) return false;
+  app.settings.header = DefaultSettingsHeader();
+  app.settings.header.promptOnRemove = promptOnRemove ? 1 : 0;
+  app.settings.header.baseScanned = 1;
+  CopyText(app.settings.gameFolder, sizeof app.settings.gameFolder, game.root.c_str());
+  CopyText(app.settings.zipFolder, sizeof app.settings.zipFolder, game.zips.c_str());
+  app.settings.registry.Clear();
+  app.settings.registry.AddMod("Morrowind");
+  app.settings.registry.AddFileToCurrent("Morrowind.esm");
+  app.settings.registry.AddFileToCurrent("Sound\\Fx\\item\\bookpag1.wav");
+  app.settings.registry.AddFileToCurrent("Sound\\Vo\\d\\hello.mp3");
+  app.settings.registry.AddFileToCurrent("Sound\\Cr\\rat\\moan.wav");
+  app.settings.registry.Current()->totalSize = ScanSize(game.data + "Morrowind.esm");
   for (const SavedMod& mod : mods) {
-    if (!app.registry.AddMod(mod.name.c_str())) return false;
-    for (const std::string& file : mod.files) app.registry.AddFileToCurrent(file.c_str());
-    app.registry.Current()->totalSize = mod.totalSize;
+    if (!app.settings.registry.AddMod(mod.name.c_str())) return false;
+    for (const std::string& file : mod.files) app.settings.registry.AddFileToCurrent(file.c_str());
+    app.settings.registry.Current()->totalSize = mod.totalSize;
   }
   return SaveSettings();
 }
 
 bool WriteSettingsBytes(const std::string& folder, uint32_t version, const std::string& gameFolder,
                         const std::vector<std::string>& names) {
-  app.header = DefaultSettingsHeader();
-  app.header.version = version;
-  CopyText(app.gameFolder, sizeof app.gameFolder, gameFolder.c_str());
-  app.zipFolder[0] = '\0';
-  app.registry.Clear();
-  for (const std::string& name : names) app.registry.AddMod(name.c_str());
+  app.settings.header = DefaultSettingsHeader();
+  app.settings.header.version = version;
+  CopyText(app.settings.gameFolder, sizeof app.settings.gameFolder, gameFolder.c_str());
+  app.settings.zipFolder[0] = '\0';
+  app.settings.registry.Clear();
+  for (const std::string& name : names) app.settings.registry.AddMod(name.c_str());
   std::string bytes;
   if (version == 0x10000) {
-    bytes.assign(reinterpret_cast<const char*>(&app.header), sizeof app.header);
+    bytes.assign(reinterpret_cast<const char*>(&app.settings.header), sizeof app.settings.header);
     std::string records;
-    SaveRegistry(app.registry, &records);
+    SaveRegistry(app.settings.registry, &records);
     bytes += records;
   } else {
     SerializeSettings(&bytes);

@@ -5,7 +5,7 @@
 #include <windows.h>
 
 #include "e2e/scenarios.h"
-#include "registry/file_exists_dialog_ids.h"
+#include "ui/file_exists_dialog_ids.h"
 #include "ui/resource_ids.h"
 
 namespace {

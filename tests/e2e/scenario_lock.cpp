@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "e2e/scenarios.h"
-#include "registry/file_exists_dialog_ids.h"
+#include "ui/file_exists_dialog_ids.h"
 #include "support/run_program.h"
 #include "ui/resource_ids.h"
 

@@ -31,7 +31,7 @@ struct SharedFolder : KelvactlGame {
   }
   // Holds the folder's lock in this process, as another program would.
   bool Hold() {
-    strcpy(app.settingsFolder, (settings + "/").c_str());
+    strcpy(app.settings.settingsFolder, (settings + "/").c_str());
     return BeginRecordChange(0);
   }
 };

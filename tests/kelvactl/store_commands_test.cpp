@@ -167,14 +167,14 @@ TEST(KelvactlStore, AnotherProgramsChangeOfTheStoreIsSeen) {
   Kelvactl k;
   WriteTestFile(k.game.Data("Textures/x.dds"), "o");
   k.Install("A", "a", "--replace");
-  strcpy(app.settingsFolder, (k.settings + "\\").c_str());
+  strcpy(app.settings.settingsFolder, (k.settings + "\\").c_str());
   LoadSettings(nullptr);
-  EXPECT_EQ(app.kept.index.paths.size(), 1u);
+  EXPECT_EQ(app.settings.kept.index.paths.size(), 1u);
   EXPECT_FALSE(SettingsFileChangedOnDisk());
   EXPECT_EQ(k.Run({"store", "--clear"}).exitCode, 0);
   EXPECT_TRUE(SettingsFileChangedOnDisk());
   LoadSettings(nullptr);
-  EXPECT_TRUE(app.kept.index.paths.empty());
+  EXPECT_TRUE(app.settings.kept.index.paths.empty());
   EXPECT_FALSE(SettingsFileChangedOnDisk());
 }
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/text.h"
+#include "platform/text.h"
 #include "platform/ascii_case.h"
 #include "registry/file_name_index.h"
 #include "registry/mod_names.h"

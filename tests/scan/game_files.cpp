@@ -57,7 +57,7 @@ std::string GameMesh(const std::vector<std::string>& textures) {
 GameFolder::GameFolder() {
   gameFolder = scratch.Path();
   dataFolder = gameFolder + "Data Files\\";
-  strcpy(app.gameFolder, gameFolder.c_str());
+  strcpy(app.settings.gameFolder, gameFolder.c_str());
   strcpy(app.dataFolder, dataFolder.c_str());
 }
 
@@ -76,8 +76,8 @@ std::vector<std::string> Files(const ModRecord& record) {
 }
 
 const ModRecord* Named(const char* name) {
-  for (int32_t i = 0; i < app.registry.count; ++i) {
-    if (strcmp(app.registry.items[i].name, name) == 0) return &app.registry.items[i];
+  for (int32_t i = 0; i < app.settings.registry.count; ++i) {
+    if (strcmp(app.settings.registry.items[i].name, name) == 0) return &app.settings.registry.items[i];
   }
   return nullptr;
 }
@@ -85,7 +85,7 @@ const ModRecord* Named(const char* name) {
 }  // namespace
 
 std::vector<std::string> CurrentFiles() {
-  ModRecord* record = app.registry.Current();
+  ModRecord* record = app.settings.registry.Current();
   return record ? Files(*record) : std::vector<std::string>();
 }
 

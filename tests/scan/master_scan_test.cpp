@@ -36,7 +36,7 @@ class MasterScan : public ::testing::Test {
   void SetUp() override {
     ResetAppState();
     game = new GameFolder;
-    strcpy(app.settingsFolder, game->gameFolder.c_str());
+    strcpy(app.settings.settingsFolder, game->gameFolder.c_str());
     PromptHandlers handlers = {nullptr, Answer, nullptr, Progress, &questions};
     InstallPromptHandlers(&handlers);
   }
@@ -47,8 +47,8 @@ class MasterScan : public ::testing::Test {
   bool SettingsWritten() { return TestPathExists(game->gameFolder + "Kelva.cfg"); }
   // The settings file as the next start would load it.
   void LoadWrittenSettings() {
-    app.registry.Clear();
-    app.header = DefaultSettingsHeader();
+    app.settings.registry.Clear();
+    app.settings.header = DefaultSettingsHeader();
     LoadSettings(nullptr);
   }
   GameFolder* game = nullptr;
@@ -110,7 +110,7 @@ TEST_F(MasterScan, ShortMastersAndRefusals) {
   EXPECT_EQ(TotalSizeOf("Tribunal"), 4u);
   EXPECT_FALSE(ScanMaster((game->dataFolder + "tribunal.esm").c_str(), "TRIBUNAL"));
   EXPECT_FALSE(ScanMaster((game->dataFolder + "bloodmoon.esm").c_str(), "Bloodmoon"));
-  EXPECT_EQ(app.registry.count, 1);
+  EXPECT_EQ(app.settings.registry.count, 1);
   EXPECT_EQ(questions.titles.size(), 1u);
 }
 
@@ -137,7 +137,7 @@ TEST_F(MasterScan, OfferAsksOnlyWhenAScanIsDue) {
     SCOPED_TRACE(c.what);
     ResetAppState();
     GameFolder folder;
-    strcpy(app.settingsFolder, folder.gameFolder.c_str());
+    strcpy(app.settings.settingsFolder, folder.gameFolder.c_str());
     PromptHandlers handlers = {nullptr, Answer, nullptr, Progress, &questions};
     InstallPromptHandlers(&handlers);
     questions = Questions();
@@ -145,9 +145,9 @@ TEST_F(MasterScan, OfferAsksOnlyWhenAScanIsDue) {
     folder.Put("Morrowind.esm", GamePlugin({"Fx\\base.wav"}));
     if (c.tribunalThere) folder.Put("Tribunal.esm", GamePlugin({"Fx\\tribunal.wav"}));
     if (c.bloodmoonThere) folder.Put("Bloodmoon.esm", GamePlugin({"Fx\\bloodmoon.wav"}));
-    app.header.baseScanned = c.baseScanned;
-    app.header.tribunalScanned = c.tribunalScanned;
-    app.header.bloodmoonScanned = c.bloodmoonScanned;
+    app.settings.header.baseScanned = c.baseScanned;
+    app.settings.header.tribunalScanned = c.tribunalScanned;
+    app.settings.header.bloodmoonScanned = c.bloodmoonScanned;
 
     OfferMasterScan();
 
@@ -160,20 +160,20 @@ TEST_F(MasterScan, OfferAsksOnlyWhenAScanIsDue) {
       EXPECT_TRUE(questions.asked.empty());
     }
     std::vector<std::string> made;
-    for (int32_t i = 0; i < app.registry.count; ++i) made.push_back(app.registry.items[i].name);
+    for (int32_t i = 0; i < app.settings.registry.count; ++i) made.push_back(app.settings.registry.items[i].name);
     EXPECT_EQ(made, c.scanned);
     bool scanned = c.asked && c.answer;
     EXPECT_EQ(TestPathExists(folder.gameFolder + "Kelva.cfg"), scanned);
     if (!scanned) continue;
-    EXPECT_EQ(app.header.baseScanned, 1);
-    EXPECT_EQ(app.header.tribunalScanned, (c.tribunalThere || c.tribunalScanned) ? 1 : 0);
-    EXPECT_EQ(app.header.bloodmoonScanned, (c.bloodmoonThere || c.bloodmoonScanned) ? 1 : 0);
-    SettingsHeader before = app.header;
+    EXPECT_EQ(app.settings.header.baseScanned, 1);
+    EXPECT_EQ(app.settings.header.tribunalScanned, (c.tribunalThere || c.tribunalScanned) ? 1 : 0);
+    EXPECT_EQ(app.settings.header.bloodmoonScanned, (c.bloodmoonThere || c.bloodmoonScanned) ? 1 : 0);
+    SettingsHeader before = app.settings.header;
     LoadWrittenSettings();
-    EXPECT_EQ(app.header.baseScanned, before.baseScanned);
-    EXPECT_EQ(app.header.tribunalScanned, before.tribunalScanned);
-    EXPECT_EQ(app.header.bloodmoonScanned, before.bloodmoonScanned);
-    EXPECT_EQ(app.registry.count, static_cast<int32_t>(c.scanned.size()));
+    EXPECT_EQ(app.settings.header.baseScanned, before.baseScanned);
+    EXPECT_EQ(app.settings.header.tribunalScanned, before.tribunalScanned);
+    EXPECT_EQ(app.settings.header.bloodmoonScanned, before.bloodmoonScanned);
+    EXPECT_EQ(app.settings.registry.count, static_cast<int32_t>(c.scanned.size()));
     // At the next start nothing is due.
     questions.asked.clear();
     OfferMasterScan();
@@ -201,27 +201,27 @@ TEST_F(MasterScan, ReadErrorMidwayIsAnUnreadableMaster) {
     OfferMasterScan();
   }
   EXPECT_EQ(questions.titles, std::vector<std::string>{"Scanning Morrowind.esm"});
-  EXPECT_EQ(app.registry.count, 0);
-  EXPECT_EQ(app.header.baseScanned, 1);
+  EXPECT_EQ(app.settings.registry.count, 0);
+  EXPECT_EQ(app.settings.header.baseScanned, 1);
   ASSERT_TRUE(SettingsWritten());
   LoadWrittenSettings();
-  EXPECT_EQ(app.registry.count, 0);
-  EXPECT_EQ(app.header.baseScanned, 1);
+  EXPECT_EQ(app.settings.registry.count, 0);
+  EXPECT_EQ(app.settings.header.baseScanned, 1);
 }
 
 TEST_F(MasterScan, FlagsAreSetEvenWhenTheScanMakesNoEntry) {
   // An entry named "Morrowind" already there.
   game->Put("Morrowind.esm", GamePlugin({"Fx\\a.wav"}));
-  ASSERT_TRUE(app.registry.AddMod("morrowind"));
+  ASSERT_TRUE(app.settings.registry.AddMod("morrowind"));
   OfferMasterScan();
   EXPECT_EQ(questions.asked.size(), 2u);
-  EXPECT_EQ(app.registry.count, 1);
+  EXPECT_EQ(app.settings.registry.count, 1);
   EXPECT_TRUE(questions.titles.empty());
-  EXPECT_EQ(app.header.baseScanned, 1);
+  EXPECT_EQ(app.settings.header.baseScanned, 1);
   ASSERT_TRUE(SettingsWritten());
   LoadWrittenSettings();
-  EXPECT_EQ(app.header.baseScanned, 1);
-  EXPECT_EQ(app.header.tribunalScanned, 0);
+  EXPECT_EQ(app.settings.header.baseScanned, 1);
+  EXPECT_EQ(app.settings.header.tribunalScanned, 0);
 }
 
 }  // namespace

@@ -55,9 +55,9 @@ TEST_F(PluginScan, RecordsThePluginAndWhatItNamesInOrder) {
   game->Put("TEXTURES/shared.dds", "shared");
   game->Put("TEXTURES/direct.dds", "never found from a plugin");
   game->Put("sound/Cr/roar.wav", "in a master");
-  ASSERT_TRUE(app.registry.AddMod("Morrowind"));
-  ASSERT_TRUE(app.registry.AddFileToCurrent("Sound\\cr\\ROAR.wav"));
-  ASSERT_TRUE(app.registry.AddFileToCurrent("Textures\\Shared.dds"));
+  ASSERT_TRUE(app.settings.registry.AddMod("Morrowind"));
+  ASSERT_TRUE(app.settings.registry.AddFileToCurrent("Sound\\cr\\ROAR.wav"));
+  ASSERT_TRUE(app.settings.registry.AddFileToCurrent("Textures\\Shared.dds"));
 
   const std::string plugin = GamePlugin({
       "Fx\\bell.wav",
@@ -74,7 +74,7 @@ TEST_F(PluginScan, RecordsThePluginAndWhatItNamesInOrder) {
   game->Put("MyPlugin.esp", plugin);
   ASSERT_TRUE(ScanPlugin(game->At("MyPlugin.esp").c_str(), "My Plugin"));
 
-  ASSERT_STREQ(app.registry.Current()->name, "My Plugin");
+  ASSERT_STREQ(app.settings.registry.Current()->name, "My Plugin");
   EXPECT_EQ(CurrentFiles(), (std::vector<std::string>{
                                 "My Plugin.esp",
                                 "Sound\\Fx\\bell.wav",
@@ -86,7 +86,7 @@ TEST_F(PluginScan, RecordsThePluginAndWhatItNamesInOrder) {
                             }));
   uint32_t expected = static_cast<uint32_t>(plugin.size() + 1) + 5 + 5 + 5 + 2 +
                       static_cast<uint32_t>(mesh.size() + 1) + 1;
-  EXPECT_EQ(app.registry.Current()->totalSize, expected);
+  EXPECT_EQ(app.settings.registry.Current()->totalSize, expected);
   EXPECT_EQ(log.titles.back(), "Scanning My Plugin.esp");
   EXPECT_TRUE(IsDone(app.progress));
 }
@@ -95,9 +95,9 @@ TEST_F(PluginScan, TemporaryNamesAndShortPlugins) {
   // Three bytes: no position to test; only the plugin is recorded.
   game->Put("Tiny.esp", ".ni");
   ASSERT_TRUE(ScanPlugin(game->At("Tiny.esp").c_str(), "|Tiny"));
-  EXPECT_STREQ(app.registry.Current()->name, "|Tiny");
+  EXPECT_STREQ(app.settings.registry.Current()->name, "|Tiny");
   EXPECT_EQ(CurrentFiles(), std::vector<std::string>{"Tiny.esp"});
-  EXPECT_EQ(app.registry.Current()->totalSize, 4u);
+  EXPECT_EQ(app.settings.registry.Current()->totalSize, 4u);
   EXPECT_EQ(log.titles.back(), "Scanning Tiny.esp");
   EXPECT_EQ(log.percents.back(), 0);
 
@@ -107,13 +107,13 @@ TEST_F(PluginScan, TemporaryNamesAndShortPlugins) {
   WriteTestFile(elsewhere.At("Other.esp"), "");
   ASSERT_TRUE(ScanPlugin(elsewhere.At("Other.esp").c_str(), "Renamed"));
   EXPECT_EQ(CurrentFiles(), std::vector<std::string>{"Renamed.esp"});
-  EXPECT_EQ(app.registry.Current()->totalSize, 1u);
+  EXPECT_EQ(app.settings.registry.Current()->totalSize, 1u);
 }
 
 TEST_F(PluginScan, RefusalsChangeNothing) {
   game->Put("Mod.esp", GamePlugin({"a.wav"}));
   game->Put("Sound/a.wav", "a");
-  ASSERT_TRUE(app.registry.AddMod("Taken"));
+  ASSERT_TRUE(app.settings.registry.AddMod("Taken"));
   const std::string longest(114, 'n');  // "Scanning " + 114 + ".esp" is 127 bytes
   struct Case {
     std::string path;
@@ -129,8 +129,8 @@ TEST_F(PluginScan, RefusalsChangeNothing) {
     SCOPED_TRACE(c.name);
     SetPercent(app.progress, 42);
     EXPECT_FALSE(ScanPlugin(c.path.c_str(), c.name.c_str()));
-    EXPECT_EQ(app.registry.count, 1);
-    EXPECT_EQ(app.registry.current, 0);
+    EXPECT_EQ(app.settings.registry.count, 1);
+    EXPECT_EQ(app.settings.registry.current, 0);
     EXPECT_TRUE(CurrentFiles().empty());
     EXPECT_EQ(LoadPercent(app.progress), 42);  // no job was started
   }
@@ -151,12 +151,12 @@ TEST_F(PluginScan, ReadErrorMidwayKeepsNoEntry) {
   game->Put("Sound/a.wav", "a");
   std::string plugin = GamePlugin({"a.wav"}) + std::string(400 * 1024, 'z') + GamePlugin({"a.wav"});
   game->Put("Cut.esp", plugin);
-  ASSERT_TRUE(app.registry.AddMod("Other"));
+  ASSERT_TRUE(app.settings.registry.AddMod("Other"));
   {
     FailingScanReads failing(200 * 1024);
     EXPECT_FALSE(ScanPlugin(game->At("Cut.esp").c_str(), "Cut"));
   }
-  EXPECT_EQ(app.registry.count, 1);
+  EXPECT_EQ(app.settings.registry.count, 1);
   EXPECT_EQ(FilesOf("Cut"), std::vector<std::string>{});
   EXPECT_EQ(log.titles.back(), "Scanning Cut.esp");
   // The whole file read is the plain scan.
@@ -200,22 +200,22 @@ TEST_F(PluginScan, FileReadInPiecesScansLikeTheWholeBlock) {
   game->Put("Big.esp", plugin);
   ASSERT_TRUE(ScanPlugin(game->At("Big.esp").c_str(), "Big"));
   std::vector<std::string> fromFile = CurrentFiles();
-  uint32_t sizeFromFile = app.registry.Current()->totalSize;
+  uint32_t sizeFromFile = app.settings.registry.Current()->totalSize;
   EXPECT_GT(fromFile.size(), 350u);
   int32_t size = static_cast<int32_t>(plugin.size() + 1);
   EXPECT_EQ(LoadPercent(app.progress), ScanPercent(size - 5, size));
   for (size_t i = 1; i < log.percents.size(); ++i) EXPECT_LE(log.percents[i - 1], log.percents[i]);
   EXPECT_LT(log.percents.back(), 100);
 
-  ASSERT_TRUE(app.registry.AddMod("Big in memory"));
-  ASSERT_TRUE(app.registry.AddFileToCurrent("Big in memory.esp"));
-  app.registry.Current()->totalSize = static_cast<uint32_t>(size);
+  ASSERT_TRUE(app.settings.registry.AddMod("Big in memory"));
+  ASSERT_TRUE(app.settings.registry.AddFileToCurrent("Big in memory.esp"));
+  app.settings.registry.Current()->totalSize = static_cast<uint32_t>(size);
   ScanJob job{reinterpret_cast<const unsigned char*>(plugin.data()), size};
   ScanPluginWorker(&job);
   std::vector<std::string> fromMemory = CurrentFiles();
   fromMemory[0] = "Big.esp";
   EXPECT_EQ(fromFile, fromMemory);
-  EXPECT_EQ(app.registry.Current()->totalSize, sizeFromFile);
+  EXPECT_EQ(app.settings.registry.Current()->totalSize, sizeFromFile);
 }
 
 }  // namespace

@@ -153,7 +153,7 @@ TEST_F(ScanLookup, AssetsAreLookedUpInTheirKindsFolder) {
       {"walk.kf", 0, "walk.kf"},
       {"Plugin.esp", 0, "Plugin.esp"},
   };
-  ASSERT_TRUE(app.registry.AddMod("Mod"));
+  ASSERT_TRUE(app.settings.registry.AddMod("Mod"));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.reference);
     std::string name;
@@ -168,7 +168,7 @@ TEST_F(ScanLookup, AssetsAreLookedUpInTheirKindsFolder) {
   EXPECT_EQ(Find(FindAsset, "F\\CHAIR.NIF", &name), static_cast<int32_t>(mesh.size() + 1));
   EXPECT_EQ(name, "Meshes\\F\\CHAIR.NIF");
   EXPECT_EQ(CurrentFiles(), std::vector<std::string>{"Textures\\wood.tga"});
-  EXPECT_EQ(app.registry.Current()->totalSize, 5u);
+  EXPECT_EQ(app.settings.registry.Current()->totalSize, 5u);
 }
 
 TEST_F(ScanLookup, LookupPathsOverTheBufferAreNotFound) {
@@ -196,19 +196,19 @@ TEST_F(ScanLookup, MeshScanRecordsEachTextureOnce) {
   game->Put("Textures/c.bmp", "c");
   game->Put("Meshes/m.nif", GameMesh({"a.tga", "B.TGA", "a.dds", "missing.tga", "walk.kf", "c.bmp"}) +
                                 std::string("walk.kf\0walk.kfs\0", 17));
-  ASSERT_TRUE(app.registry.AddMod("Mod"));
+  ASSERT_TRUE(app.settings.registry.AddMod("Mod"));
   ScanMesh((game->dataFolder + "Meshes\\m.nif").c_str());
   // "walk.kf" followed by a NUL or a length byte names nothing; followed
   // by 's' it looks for a texture of the stem's name.
   EXPECT_EQ(CurrentFiles(), (std::vector<std::string>{"Textures\\a.dds", "Textures\\B.tga", "Textures\\c.bmp",
                                                       "Textures\\walk.dds"}));
-  EXPECT_EQ(app.registry.Current()->totalSize, 5u + 3u + 2u + 2u);
+  EXPECT_EQ(app.settings.registry.Current()->totalSize, 5u + 3u + 2u + 2u);
 }
 
 TEST_F(ScanLookup, MeshesTooShortOrUnreadableNameNothing) {
   game->Put("Textures/a.dds", "aaaa");
   game->Put("Meshes/short.nif", ".dd");
-  ASSERT_TRUE(app.registry.AddMod("Mod"));
+  ASSERT_TRUE(app.settings.registry.AddMod("Mod"));
   ScanMesh((game->dataFolder + "Meshes\\short.nif").c_str());
   ScanMesh((game->dataFolder + "Meshes\\missing.nif").c_str());
   // Four bytes are enough for a match at position 0.

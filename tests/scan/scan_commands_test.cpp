@@ -23,7 +23,7 @@ class ScanCommands : public ::testing::Test {
   // The settings file as the window would load it at its next start.
   void LoadWritten() {
     ResetAppState();
-    strcpy(app.settingsFolder, settings.Path().c_str());
+    strcpy(app.settings.settingsFolder, settings.Path().c_str());
     ASSERT_NE(LoadSettings(nullptr), 0u);
   }
 
@@ -48,7 +48,7 @@ TEST_F(ScanCommands, ScanRecordsThePluginAndItsFiles) {
   ProgramRun scanned = Kelvactl({"scan", game.At("Tree Pack.esp")});
   EXPECT_EQ(scanned.exitCode, 0) << scanned.err;
   LoadWritten();
-  ASSERT_TRUE(app.registry.SelectMod("Tree Pack"));
+  ASSERT_TRUE(app.settings.registry.SelectMod("Tree Pack"));
   EXPECT_EQ(CurrentFiles(), (std::vector<std::string>{"Tree Pack.esp", "Textures\\Bark.dds",
                                                       "Meshes\\trees\\oak.nif", "Sound\\fx\\wind.wav",
                                                       "Icons\\oak.tga"}));
@@ -86,15 +86,15 @@ TEST_F(ScanCommands, MastersAsksAndRecordsTheThreeEntries) {
   ProgramRun declined = Kelvactl({"masters"});
   EXPECT_EQ(declined.exitCode, 0);
   LoadWritten();
-  EXPECT_EQ(app.header.baseScanned, 0);
-  EXPECT_EQ(app.registry.count, 0);
+  EXPECT_EQ(app.settings.header.baseScanned, 0);
+  EXPECT_EQ(app.settings.registry.count, 0);
 
   ProgramRun scanned = Kelvactl({"masters", "--yes"});
   EXPECT_EQ(scanned.exitCode, 0) << scanned.err;
   LoadWritten();
-  EXPECT_EQ(app.header.baseScanned, 1);
-  EXPECT_EQ(app.header.tribunalScanned, 1);
-  EXPECT_EQ(app.header.bloodmoonScanned, 1);
+  EXPECT_EQ(app.settings.header.baseScanned, 1);
+  EXPECT_EQ(app.settings.header.tribunalScanned, 1);
+  EXPECT_EQ(app.settings.header.bloodmoonScanned, 1);
   EXPECT_EQ(FilesOf("Morrowind"), (std::vector<std::string>{"Morrowind.esm", "Sound\\Fx\\a.wav", "Sound\\Vo\\b.mp3"}));
   EXPECT_EQ(FilesOf("Tribunal"), (std::vector<std::string>{"Tribunal.esm", "Sound\\Cr\\t.wav"}));
   EXPECT_EQ(FilesOf("Bloodmoon"), (std::vector<std::string>{"Bloodmoon.esm", "Sound\\vo\\wolf.wav"}));

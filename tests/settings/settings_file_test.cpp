@@ -18,24 +18,24 @@ namespace {
 
 std::vector<std::string> Names() {
   std::vector<std::string> names;
-  for (int32_t i = 0; i < app.registry.count; ++i) names.push_back(app.registry.items[i].name);
+  for (int32_t i = 0; i < app.settings.registry.count; ++i) names.push_back(app.settings.registry.items[i].name);
   return names;
 }
 
 std::vector<std::string> FilesOf(int32_t index) {
   std::vector<std::string> files;
-  const ModRecord& record = app.registry.items[index];
+  const ModRecord& record = app.settings.registry.items[index];
   for (int32_t i = 0; i < record.fileCount; ++i) files.push_back(record.files[i]);
   return files;
 }
 
-std::string HeaderHeld() { return std::string(reinterpret_cast<const char*>(&app.header), sizeof app.header); }
+std::string HeaderHeld() { return std::string(reinterpret_cast<const char*>(&app.settings.header), sizeof app.settings.header); }
 
 class SettingsFile : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetAppState();
-    strcpy(app.settingsFolder, scratch.Path().c_str());
+    strcpy(app.settings.settingsFolder, scratch.Path().c_str());
   }
   void TearDown() override { ResetAppState(); }
 
@@ -49,25 +49,25 @@ class SettingsFile : public ::testing::Test {
   // start-up value the file may or may not replace.
   uint32_t Load(const std::string& bytes, NameList* list) {
     EXPECT_TRUE(WriteTestFile(CfgPath(), bytes));
-    strcpy(app.gameFolder, "start game\\");
-    strcpy(app.zipFolder, "start zip\\");
+    strcpy(app.settings.gameFolder, "start game\\");
+    strcpy(app.settings.zipFolder, "start zip\\");
     return LoadSettings(list);
   }
   void AddModWithFiles(const char* name, uint32_t totalSize, const std::vector<const char*>& files) {
-    ASSERT_TRUE(app.registry.AddMod(name));
-    for (const char* file : files) ASSERT_TRUE(app.registry.AddFileToCurrent(file));
-    app.registry.Current()->totalSize = totalSize;
+    ASSERT_TRUE(app.settings.registry.AddMod(name));
+    for (const char* file : files) ASSERT_TRUE(app.settings.registry.AddFileToCurrent(file));
+    app.settings.registry.Current()->totalSize = totalSize;
   }
 
   ScratchFolder scratch;
 };
 
 TEST_F(SettingsFile, SavedBytesAreTheFileFormat) {
-  app.header.promptOnRemove = 0;
-  app.header.baseScanned = 1;
-  app.header.bloodmoonScanned = 1;
-  strcpy(app.gameFolder, "C:\\MW\\");
-  strcpy(app.zipFolder, "D:\\Z\\");
+  app.settings.header.promptOnRemove = 0;
+  app.settings.header.baseScanned = 1;
+  app.settings.header.bloodmoonScanned = 1;
+  strcpy(app.settings.gameFolder, "C:\\MW\\");
+  strcpy(app.settings.zipFolder, "D:\\Z\\");
   AddModWithFiles("Morrowind", 7, {"Sound\\Fx\\a.wav"});
   AddModWithFiles("Tree", 0x01020304, {"Meshes\\t.nif", "t.esp"});
   AddModWithFiles("E", 5, {});
@@ -96,15 +96,15 @@ TEST_F(SettingsFile, SavedBytesAreTheFileFormat) {
   // The default state: an empty zip folder and an empty registry are each
   // a single zero length.
   ResetAppState();
-  strcpy(app.settingsFolder, scratch.Path().c_str());
-  strcpy(app.gameFolder, "G\\");
+  strcpy(app.settings.settingsFolder, scratch.Path().c_str());
+  strcpy(app.settings.gameFolder, "G\\");
   ASSERT_TRUE(SaveSettings());
   EXPECT_EQ(Saved(), std::string("KLVA\x00\x50\x01\x00\x01", 9) + std::string(127, '\0') +
                          std::string("\x02\x00\x00\x00" "G\\" "\x00\x00\x00\x00" "\x00\x00\x00\x00", 14));
 }
 
 TEST_F(SettingsFile, NoFileGivesTheDefaultHeaderAndWritesNothing) {
-  app.header.promptOnRemove = 0;
+  app.settings.header.promptOnRemove = 0;
   AddModWithFiles("Left over", 1, {});
   NameList list;
   EXPECT_EQ(Load("", &list), 0u) << "an empty file is no usable file";
@@ -112,11 +112,11 @@ TEST_F(SettingsFile, NoFileGivesTheDefaultHeaderAndWritesNothing) {
 
   EXPECT_EQ(LoadSettings(&list), 0u);
   EXPECT_EQ(HeaderHeld(), HeaderBytes(0x15000, 1));
-  EXPECT_EQ(app.registry.count, 0);
-  EXPECT_EQ(app.registry.current, -1);
+  EXPECT_EQ(app.settings.registry.count, 0);
+  EXPECT_EQ(app.settings.registry.current, -1);
   EXPECT_TRUE(list.names.empty());
-  EXPECT_STREQ(app.gameFolder, "start game\\");
-  EXPECT_STREQ(app.zipFolder, "start zip\\");
+  EXPECT_STREQ(app.settings.gameFolder, "start game\\");
+  EXPECT_STREQ(app.settings.zipFolder, "start zip\\");
   EXPECT_FALSE(TestPathExists(CfgPath()));
 
   ASSERT_TRUE(SaveSettings());
@@ -128,7 +128,7 @@ TEST_F(SettingsFile, NoFileGivesTheDefaultHeaderAndWritesNothing) {
 // list gets them again, and the caller is told.
 TEST_F(SettingsFile, UnreadableFileLeavesTheRecordAsItWas) {
   AddModWithFiles("Kept", 1, {"kept.esp"});
-  app.header.promptOnRemove = 0;
+  app.settings.header.promptOnRemove = 0;
   ASSERT_TRUE(SaveSettings());
   const std::string header = HeaderHeld();
   ASSERT_EQ(remove(CfgPath().c_str()), 0);
@@ -146,7 +146,7 @@ TEST_F(SettingsFile, UnreadableFileLeavesTheRecordAsItWas) {
   ASSERT_TRUE(RemoveEmptyFolder(CfgPath().c_str()));
   EXPECT_EQ(LoadSettings(nullptr), 0u);
   EXPECT_FALSE(SettingsFileUnreadable()) << "no file at all is the empty record";
-  EXPECT_EQ(app.registry.count, 0);
+  EXPECT_EQ(app.settings.registry.count, 0);
 }
 
 TEST_F(SettingsFile, EachVersionHoldsItsOwnParts) {
@@ -176,11 +176,11 @@ TEST_F(SettingsFile, EachVersionHoldsItsOwnParts) {
     NameList list;
     EXPECT_EQ(Load(HeaderBytes(row.version, 0, 1, 1, 0) + row.afterHeader, &list), row.version);
     EXPECT_EQ(HeaderHeld(), HeaderBytes(0x15000, row.promptOnRemove, 1, 1, 0));
-    EXPECT_STREQ(app.gameFolder, row.gameFolder);
-    EXPECT_STREQ(app.zipFolder, row.zipFolder);
+    EXPECT_STREQ(app.settings.gameFolder, row.gameFolder);
+    EXPECT_STREQ(app.settings.zipFolder, row.zipFolder);
     ASSERT_EQ(Names(), std::vector<std::string>{"Mod"});
     EXPECT_EQ(FilesOf(0), std::vector<std::string>{"Meshes\\m.nif"});
-    EXPECT_EQ(app.registry.items[0].totalSize, 9u);
+    EXPECT_EQ(app.settings.registry.items[0].totalSize, 9u);
     EXPECT_EQ(list.names, std::vector<std::string>{"Mod"});
 
     // The next save converts the file to the current version, with both
@@ -243,22 +243,22 @@ TEST_F(SettingsFile, DamagedFilesKeepWhatWasReadWhole) {
       EXPECT_EQ(HeaderHeld(), headerRead ? HeaderBytes(0x15000, 0, 1, 0, 1) : HeaderBytes(0x15000, 1));
       EXPECT_EQ(Names(), row.kept);
       EXPECT_EQ(list.names, row.kept);
-      EXPECT_EQ(app.registry.current, -1);
+      EXPECT_EQ(app.settings.registry.current, -1);
       if (row.kept.size() > 0) {
         EXPECT_EQ(FilesOf(0), std::vector<std::string>{"Meshes\\a.nif"});
       }
       if (row.kept.size() > 1) {
         EXPECT_EQ(FilesOf(1), (std::vector<std::string>{"a.esp", "b.esp"}));
       }
-      EXPECT_STREQ(app.gameFolder, row.gameFolder ? row.gameFolder : "start game\\");
-      EXPECT_STREQ(app.zipFolder, row.zipFolder ? row.zipFolder : "start zip\\");
+      EXPECT_STREQ(app.settings.gameFolder, row.gameFolder ? row.gameFolder : "start game\\");
+      EXPECT_STREQ(app.settings.zipFolder, row.zipFolder ? row.zipFolder : "start zip\\");
     };
     // From a block of exactly the file's size, so that a sanitizer build
     // catches any read past the data...
     {
       std::vector<unsigned char> exact(row.bytes.begin(), row.bytes.end());
-      strcpy(app.gameFolder, "start game\\");
-      strcpy(app.zipFolder, "start zip\\");
+      strcpy(app.settings.gameFolder, "start game\\");
+      strcpy(app.settings.zipFolder, "start zip\\");
       NameList list;
       check(ParseSettings(exact.data(), exact.size(), &list), list);
     }
@@ -276,9 +276,9 @@ TEST_F(SettingsFile, ForeignFileIsTreatedAsMissing) {
   NameList list;
   EXPECT_EQ(Load(foreign, &list), 0u);
   EXPECT_EQ(HeaderHeld(), HeaderBytes(0x15000, 1));
-  EXPECT_EQ(app.registry.count, 0);
+  EXPECT_EQ(app.settings.registry.count, 0);
   EXPECT_TRUE(list.names.empty());
-  EXPECT_STREQ(app.gameFolder, "start game\\");
+  EXPECT_STREQ(app.settings.gameFolder, "start game\\");
   EXPECT_EQ(Saved(), foreign);
 }
 
@@ -286,39 +286,39 @@ TEST_F(SettingsFile, SaveThenLoadGivesEverythingBack) {
   // Reserved header bytes and every option come from a file read earlier.
   NameList ignored;
   ASSERT_EQ(Load(HeaderBytes(0x12000, 0, 1, 0, 1, 0x5A) + Stored("") + Stored("") + Le32(0), &ignored), 0x12000u);
-  strcpy(app.gameFolder, "C:\\J\xe9u\\");
-  app.zipFolder[0] = '\0';
+  strcpy(app.settings.gameFolder, "C:\\J\xe9u\\");
+  app.settings.zipFolder[0] = '\0';
   AddModWithFiles("Morrowind", 4000, {"Sound\\Fx\\a.wav", "Sound\\Cr\\b.wav"});
   AddModWithFiles("tree pack", 0xFFFFFFFFu, {"Meshes\\x\\\x80\xff.nif"});
   AddModWithFiles("No files", 0, {});
   std::vector<std::string> many;
   for (int i = 0; i < 40; ++i) many.push_back("Textures\\t" + std::to_string(i) + ".dds");
-  ASSERT_TRUE(app.registry.AddMod("Many"));
-  for (const std::string& file : many) ASSERT_TRUE(app.registry.AddFileToCurrent(file.c_str()));
-  for (int i = 0; i < 40; ++i) ASSERT_TRUE(app.registry.AddMod(("mod " + std::to_string(i)).c_str()));
+  ASSERT_TRUE(app.settings.registry.AddMod("Many"));
+  for (const std::string& file : many) ASSERT_TRUE(app.settings.registry.AddFileToCurrent(file.c_str()));
+  for (int i = 0; i < 40; ++i) ASSERT_TRUE(app.settings.registry.AddMod(("mod " + std::to_string(i)).c_str()));
   const std::vector<std::string> names = Names();
   const std::string header = HeaderHeld();
   ASSERT_TRUE(SaveSettings());
   const std::string first = Saved();
 
   ResetAppState();
-  strcpy(app.settingsFolder, scratch.Path().c_str());
+  strcpy(app.settings.settingsFolder, scratch.Path().c_str());
   NameList list;
   EXPECT_EQ(LoadSettings(&list), 0x15000u);
   EXPECT_EQ(HeaderHeld(), header);
   EXPECT_EQ(HeaderHeld(), HeaderBytes(0x15000, 0, 1, 0, 1, 0x5A));
-  EXPECT_STREQ(app.gameFolder, "C:\\J\xe9u\\");
-  EXPECT_STREQ(app.zipFolder, "");
+  EXPECT_STREQ(app.settings.gameFolder, "C:\\J\xe9u\\");
+  EXPECT_STREQ(app.settings.zipFolder, "");
   EXPECT_EQ(Names(), names);
-  EXPECT_EQ(app.registry.current, -1);
-  EXPECT_EQ(app.registry.capacity, app.registry.count);
+  EXPECT_EQ(app.settings.registry.current, -1);
+  EXPECT_EQ(app.settings.registry.capacity, app.settings.registry.count);
   EXPECT_EQ(FilesOf(0), (std::vector<std::string>{"Sound\\Fx\\a.wav", "Sound\\Cr\\b.wav"}));
   EXPECT_EQ(FilesOf(1), std::vector<std::string>{"Meshes\\x\\\x80\xff.nif"});
   EXPECT_EQ(FilesOf(3), many);
   const uint32_t sizes[] = {4000, 0xFFFFFFFFu, 0, 0};
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(app.registry.items[i].totalSize, sizes[i]);
-  for (int32_t i = 0; i < app.registry.count; ++i) {
-    EXPECT_EQ(app.registry.items[i].fileCapacity, app.registry.items[i].fileCount);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(app.settings.registry.items[i].totalSize, sizes[i]);
+  for (int32_t i = 0; i < app.settings.registry.count; ++i) {
+    EXPECT_EQ(app.settings.registry.items[i].fileCapacity, app.settings.registry.items[i].fileCount);
   }
   ASSERT_TRUE(SaveSettings());
   EXPECT_EQ(Saved(), first);
@@ -335,7 +335,7 @@ TEST_F(SettingsFile, LoadedNamesLiveThroughEveryChange) {
   for (bool fromDisk : {true, false}) {
     SCOPED_TRACE(fromDisk ? "LoadSettings" : "ParseSettings");
     ResetAppState();
-    strcpy(app.settingsFolder, scratch.Path().c_str());
+    strcpy(app.settings.settingsFolder, scratch.Path().c_str());
     NameList list;
     if (fromDisk) {
       ASSERT_EQ(Load(bytes, &list), 0x15000u);
@@ -345,16 +345,16 @@ TEST_F(SettingsFile, LoadedNamesLiveThroughEveryChange) {
     EXPECT_EQ(Names(), (std::vector<std::string>{"Alpha", "Beta", ""}));
     EXPECT_EQ(FilesOf(0), (std::vector<std::string>{"a.esp", "Meshes\\a.nif", "Textures\\a.dds"}));
     EXPECT_EQ(FilesOf(2), std::vector<std::string>{""});
-    ASSERT_TRUE(app.registry.SelectMod("Alpha"));
-    ASSERT_TRUE(app.registry.RenameCurrent("Alpha renamed"));
-    app.registry.TakeBackLastFile();
-    ASSERT_TRUE(app.registry.AddFileToCurrent("Icons\\new.tga"));
-    app.registry.TakeBackLastFile();
-    ASSERT_TRUE(app.registry.AddFileToCurrent("Icons\\kept.tga"));
-    ASSERT_TRUE(app.registry.SelectMod("Beta"));
-    ASSERT_TRUE(app.registry.ForgetCurrent());
-    ASSERT_TRUE(app.registry.AddMod("Gamma"));
-    ASSERT_TRUE(app.registry.AddFileToCurrent("g.esp"));
+    ASSERT_TRUE(app.settings.registry.SelectMod("Alpha"));
+    ASSERT_TRUE(app.settings.registry.RenameCurrent("Alpha renamed"));
+    app.settings.registry.TakeBackLastFile();
+    ASSERT_TRUE(app.settings.registry.AddFileToCurrent("Icons\\new.tga"));
+    app.settings.registry.TakeBackLastFile();
+    ASSERT_TRUE(app.settings.registry.AddFileToCurrent("Icons\\kept.tga"));
+    ASSERT_TRUE(app.settings.registry.SelectMod("Beta"));
+    ASSERT_TRUE(app.settings.registry.ForgetCurrent());
+    ASSERT_TRUE(app.settings.registry.AddMod("Gamma"));
+    ASSERT_TRUE(app.settings.registry.AddFileToCurrent("g.esp"));
     EXPECT_EQ(Names(), (std::vector<std::string>{"Alpha renamed", "", "Gamma"}));
     EXPECT_EQ(FilesOf(0), (std::vector<std::string>{"a.esp", "Meshes\\a.nif", "Icons\\kept.tga"}));
     ASSERT_TRUE(SaveSettings());
@@ -386,7 +386,7 @@ TEST_F(SettingsFile, FailedSaveLeavesTheOldFileWhole) {
   // The file cannot be replaced: a folder stands in its place. The
   // temporary file made for it goes again.
   ScratchFolder blocked;
-  strcpy(app.settingsFolder, blocked.Path().c_str());
+  strcpy(app.settings.settingsFolder, blocked.Path().c_str());
   ASSERT_TRUE(WriteTestFile(blocked.At("Kelva.cfg/keep"), "x"));
   EXPECT_FALSE(SaveSettings());
   EXPECT_TRUE(TestPathExists(blocked.At("Kelva.cfg/keep")));
@@ -395,19 +395,19 @@ TEST_F(SettingsFile, FailedSaveLeavesTheOldFileWhole) {
   // No temporary file can be made (a folder in its place) and there is no
   // file to write in place: nothing is written.
   ScratchFolder neither;
-  strcpy(app.settingsFolder, neither.Path().c_str());
+  strcpy(app.settings.settingsFolder, neither.Path().c_str());
   ASSERT_TRUE(WriteTestFile(neither.At("Kelva.new/keep"), "x"));
   EXPECT_FALSE(SaveSettings());
   EXPECT_FALSE(TestPathExists(neither.At("Kelva.cfg")));
   EXPECT_TRUE(TestPathExists(neither.At("Kelva.new/keep")));
-  strcpy(app.settingsFolder, scratch.Path().c_str());
+  strcpy(app.settings.settingsFolder, scratch.Path().c_str());
   EXPECT_EQ(Saved(), old);
 }
 
 TEST_F(SettingsFile, WithoutRoomForATemporaryFileTheFileIsWrittenInPlace) {
   AddModWithFiles("Old", 1, {"a much longer file name than the next content has.esp"});
   ASSERT_TRUE(SaveSettings());
-  app.registry.Clear();
+  app.settings.registry.Clear();
   AddModWithFiles("New", 2, {"new.esp"});
   std::string expected;
   SerializeSettings(&expected);
@@ -430,7 +430,7 @@ TEST_F(SettingsFile, WithoutRoomForATemporaryFileTheFileIsWrittenInPlace) {
 
 TEST_F(SettingsFile, PathTooLongIsRefused) {
   std::string folder = scratch.Path() + std::string(255 - scratch.Path().size() - 8, 'x');
-  strcpy(app.settingsFolder, folder.c_str());
+  strcpy(app.settings.settingsFolder, folder.c_str());
   char path[256];
   EXPECT_FALSE(SettingsFilePath(path, sizeof path));
   EXPECT_FALSE(SaveSettings());
@@ -438,7 +438,7 @@ TEST_F(SettingsFile, PathTooLongIsRefused) {
   EXPECT_EQ(LoadSettings(&list), 0u);
 
   folder.pop_back();
-  strcpy(app.settingsFolder, folder.c_str());
+  strcpy(app.settings.settingsFolder, folder.c_str());
   EXPECT_TRUE(SettingsFilePath(path, sizeof path));
   EXPECT_EQ(strlen(path), 255u);
 }

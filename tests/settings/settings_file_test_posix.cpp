@@ -24,7 +24,7 @@ class SettingsFilePosix : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetAppState();
-    strcpy(app.settingsFolder, scratch.Path().c_str());
+    strcpy(app.settings.settingsFolder, scratch.Path().c_str());
   }
   void TearDown() override { ResetAppState(); }
   ScratchFolder scratch;
@@ -33,11 +33,11 @@ class SettingsFilePosix : public ::testing::Test {
 TEST_F(SettingsFilePosix, DiskFullDuringTheWriteLeavesTheOldFileAndNoTemporary) {
   struct stat info;
   if (stat("/dev/full", &info) != 0) GTEST_SKIP() << "no /dev/full";
-  ASSERT_TRUE(app.registry.AddMod("Old"));
+  ASSERT_TRUE(app.settings.registry.AddMod("Old"));
   ASSERT_TRUE(SaveSettings());
   std::string old;
   ASSERT_TRUE(ReadTestFile(scratch.At("Kelva.cfg"), &old));
-  ASSERT_TRUE(app.registry.AddMod("New"));
+  ASSERT_TRUE(app.settings.registry.AddMod("New"));
 
   // Every write to the temporary file fails as on a full disk; this works
   // for root too, unlike a folder without write permission.
@@ -58,13 +58,13 @@ TEST_F(SettingsFilePosix, DiskFullDuringTheWriteLeavesTheOldFileAndNoTemporary) 
 // written in place; when the disk has no room for the longer content
 // (RLIMIT_FSIZE, SIGXFSZ ignored) that fails before any old byte changes.
 TEST_F(SettingsFilePosix, InPlaceSaveGetsItsRoomBeforeTouchingTheFile) {
-  ASSERT_TRUE(app.registry.AddMod("Old"));
+  ASSERT_TRUE(app.settings.registry.AddMod("Old"));
   ASSERT_TRUE(SaveSettings());
   std::string old;
   ASSERT_TRUE(ReadTestFile(scratch.At("Kelva.cfg"), &old));
   ASSERT_EQ(chmod(scratch.At("Kelva.cfg").c_str(), 0666), 0);
   ASSERT_EQ(chmod(scratch.Path().c_str(), 0555), 0);
-  ASSERT_TRUE(app.registry.AddMod(std::string(200, 'n').c_str()));
+  ASSERT_TRUE(app.settings.registry.AddMod(std::string(200, 'n').c_str()));
   std::string longer;
   SerializeSettings(&longer);
   auto saveAsOther = [&](rlim_t limit) {
@@ -95,7 +95,7 @@ TEST_F(SettingsFilePosix, LinkedFileIsSavedThroughToItsTargetAndKeepsItsMode) {
   ASSERT_TRUE(WriteTestFile(scratch.At("real/shared.cfg"), "old"));
   ASSERT_EQ(chmod(scratch.At("real/shared.cfg").c_str(), 0640), 0);
   ASSERT_EQ(symlink("real/shared.cfg", scratch.At("Kelva.cfg").c_str()), 0);
-  ASSERT_TRUE(app.registry.AddMod("Mod"));
+  ASSERT_TRUE(app.settings.registry.AddMod("Mod"));
   std::string expected;
   SerializeSettings(&expected);
   ASSERT_TRUE(SaveSettings());
@@ -127,7 +127,7 @@ TEST_F(SettingsFilePosix, LinkedFileIsLockedBesideItsTarget) {
   ASSERT_TRUE(WriteTestFile(scratch.At("real/Kelva.cfg"), ""));
   ASSERT_TRUE(WriteTestFile(scratch.At("linked/placeholder"), ""));
   ASSERT_EQ(symlink("../real/Kelva.cfg", scratch.At("linked/Kelva.cfg").c_str()), 0);
-  strcpy(app.settingsFolder, (scratch.At("linked") + "/").c_str());
+  strcpy(app.settings.settingsFolder, (scratch.At("linked") + "/").c_str());
   ASSERT_TRUE(BeginRecordChange(0));
   EXPECT_TRUE(TestPathExists(scratch.At("real/Kelva.lock")));
   EXPECT_FALSE(TestPathExists(scratch.At("linked/Kelva.lock")));
@@ -148,7 +148,7 @@ TEST_F(SettingsFilePosix, FileNamedInOtherCaseIsReadAndReplaced) {
   NameList list;
   EXPECT_EQ(LoadSettings(&list), 0x15000u);
   EXPECT_EQ(list.names, std::vector<std::string>{"Mod"});
-  ASSERT_TRUE(app.registry.AddMod("Second"));
+  ASSERT_TRUE(app.settings.registry.AddMod("Second"));
   ASSERT_TRUE(SaveSettings());
   std::string bytes;
   ASSERT_TRUE(ReadTestFile(scratch.At("kelva.CFG"), &bytes));

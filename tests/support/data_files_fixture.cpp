@@ -16,7 +16,7 @@ DataFilesFixture::DataFilesFixture() {
   dataFolder = scratch.At("game/Data Files") + "\\";
   strcpy(app.dataFolder, dataFolder.c_str());
   std::string game = scratch.At("game") + "\\";
-  strcpy(app.gameFolder, game.c_str());
+  strcpy(app.settings.gameFolder, game.c_str());
 }
 
 DataFilesFixture::~DataFilesFixture() { ResetAppState(); }
@@ -56,7 +56,7 @@ std::vector<std::string> FoldersBelow(const std::string& folder) { return Entrie
 
 std::vector<std::string> RecordedFiles() {
   std::vector<std::string> files;
-  const ModRecord* record = app.registry.Current();
+  const ModRecord* record = app.settings.registry.Current();
   for (int32_t i = 0; record && i < record->fileCount; ++i) files.push_back(record->files[i]);
   return files;
 }

@@ -79,11 +79,11 @@ bool TestPathExists(const std::string& path) {
 }
 
 void ResetAppState() {
-  app.registry.Clear();
-  app.registry.kept = nullptr;
-  app.kept = KeptVersions();
-  app.header = DefaultSettingsHeader();
-  app.settingsFolder[0] = app.gameFolder[0] = app.dataFolder[0] = app.zipFolder[0] = '\0';
+  app.settings.registry.Clear();
+  app.settings.registry.kept = nullptr;
+  app.settings.kept = KeptVersions();
+  app.settings.header = DefaultSettingsHeader();
+  app.settings.settingsFolder[0] = app.settings.gameFolder[0] = app.dataFolder[0] = app.settings.zipFolder[0] = '\0';
   app.nameBuffer[0] = '\0';
   app.mainWindow = nullptr;
   app.progress.percent = 0;

@@ -81,22 +81,22 @@ TEST(GameFolder, RegistryValueBecomesAFolderPath) {
 TEST(GameFolder, ReadsTheGamesRegistryValue) {
   GameKey key;
   ASSERT_NE(key.key, nullptr);
-  strcpy(app.gameFolder, "unchanged");
+  strcpy(app.settings.gameFolder, "unchanged");
   key.Remove();
   EXPECT_FALSE(LocateGameFromRegistry());
-  EXPECT_STREQ(app.gameFolder, "unchanged");
+  EXPECT_STREQ(app.settings.gameFolder, "unchanged");
 
   key.Set("");
   EXPECT_FALSE(LocateGameFromRegistry());
-  EXPECT_STREQ(app.gameFolder, "unchanged");
+  EXPECT_STREQ(app.settings.gameFolder, "unchanged");
 
   key.Set("D:\\Games\\Morrowind");
   EXPECT_TRUE(LocateGameFromRegistry());
-  EXPECT_STREQ(app.gameFolder, "D:\\Games\\Morrowind\\");
+  EXPECT_STREQ(app.settings.gameFolder, "D:\\Games\\Morrowind\\");
 
   // Too long for the 256-byte folder: refused, the folder as it was.
   key.Set(std::string(300, 'x'));
   EXPECT_FALSE(LocateGameFromRegistry());
-  EXPECT_STREQ(app.gameFolder, "D:\\Games\\Morrowind\\");
-  app.gameFolder[0] = '\0';
+  EXPECT_STREQ(app.settings.gameFolder, "D:\\Games\\Morrowind\\");
+  app.settings.gameFolder[0] = '\0';
 }

@@ -1,0 +1,13 @@
+// The texts both front ends show for the same outcome: the window in its
+// message boxes, kelvactl on its terminal. Written once, here.
+#pragma once
+
+const char kNoNameMessage[] = "Please enter a name for the mod.";
+const char kNameTakenMessage[] = "Name already in use.  Please use a unique mod name.";
+const char kFileNameTooLongMessage[] = "The file name is too long for a mod name.";
+const char kArchiveUnreadableMessage[] = "The archive could not be read.";
+const char kArchiveNotWrittenMessage[] = "The archive could not be written.";
+// printf format: the number of entries that were left out.
+const char kEntriesNotInstalledFormat[] = "%d files of the archive could not be installed.";
+const char kRemoveQuestion[] = "Are you sure you want to remove the selected plugin?";
+const char kRemoveCaption[] = "Remove";

@@ -1,0 +1,121 @@
+// Placing one extracted file under the Data Files folder: its folders
+// outermost first, an identical file left alone, the Keep/Replace question
+// for a different one, and whether the mod keeps the name and counts the
+// length.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/files.h"
+#include "platform/paths.h"
+#include "platform/temporary_name.h"
+#include "datafiles/place_file.h"
+#include "datafiles/keep_replace_prompt.h"
+#include "registry/mod_registry.h"
+#include "store/kept_versions.h"
+
+namespace {
+
+const size_t kCompareChunk = 1 << 16;
+
+// True when the open file holds exactly `length` bytes equal to `content`.
+// A differing length settles it without reading. Equal lengths are compared
+// a chunk at a time: the result is that of comparing the whole file, while
+// memory stays at one chunk beside the caller's buffer.
+bool HoldsSameBytes(FILE* file, const unsigned char* content, uint32_t length) {
+  uint64_t size;
+  if (!StreamLength(file, &size) || size != length) return false;
+  unsigned char* chunk = static_cast<unsigned char*>(malloc(kCompareChunk));
+  if (!chunk) return false;
+  bool same = true;
+  for (uint32_t offset = 0; same && offset < length;) {
+    size_t want = length - offset < kCompareChunk ? length - offset : kCompareChunk;
+    same = fread(chunk, 1, want, file) == want && memcmp(chunk, content + offset, want) == 0;
+    offset += static_cast<uint32_t>(want);
+  }
+  free(chunk);
+  return same;
+}
+
+// False when the file could not be opened (read-only, locked, unnamable, a
+// folder in its place) or not every byte reached it; a file left half
+// written is removed, as no record will name it.
+bool WriteWhole(const char* path, const void* content, uint32_t length) {
+  FILE* out = OpenFileStream(path, "wb");
+  if (!out) return false;
+  bool whole = fwrite(content, 1, length, out) == length;
+  if (fclose(out) != 0) whole = false;
+  if (!whole) RemoveFileAt(path);
+  return whole;
+}
+
+// Over a file that is there: the new bytes go to a temporary file beside
+// it, flushed to the disk, which then takes its place in one step. A write
+// that fails (no room, a size limit) leaves the old file as it was and
+// removes only the temporary one.
+bool ReplaceWhole(const char* path, const void* content, uint32_t length) {
+  std::string temporary;
+  FILE* out = CreateTemporaryBeside(path, &temporary);
+  if (!out) return false;
+  CopyFileMode(path, out);
+  bool whole = fwrite(content, 1, length, out) == length;
+  whole = FlushStreamToDisk(out) && whole;
+  if (fclose(out) != 0) whole = false;
+  if (whole && ReplaceFileAtomically(temporary.c_str(), path)) return true;
+  RemoveFileAt(temporary.c_str());
+  return false;
+}
+
+// Writes the file unless the same bytes are there or the user keeps the
+// different file that is. A file replaced has its bytes kept first; when
+// they cannot be, it stays as it was rather than being lost.
+PlaceOutcome WriteAtPlace(const Workspace& workspace, const char* name, const void* content, uint32_t length) {
+  ModRegistry& registry = *workspace.registry;
+  KeptVersions* kept = workspace.kept;
+  const char* dataFolder = workspace.dataFolder;
+  size_t folderLength = strlen(dataFolder);
+  size_t nameLength = strlen(name);
+  if (folderLength + nameLength >= kPathCapacity) return kPlacePathTooLong;
+  char target[kPathCapacity];
+  memcpy(target, dataFolder, folderLength);
+  memcpy(target + folderLength, name, nameLength + 1);
+
+  // One folder per '\' of the relative name, outermost first. The Data
+  // Files folder's own '\' lies before the start, so it is never made.
+  MakeParentFolders(target, folderLength);
+
+  Placement placement = kPlacedNew;
+  if (FILE* existing = OpenFileStream(target, "rb")) {
+    bool same = HoldsSameBytes(existing, static_cast<const unsigned char*>(content), length);
+    fclose(existing);
+    if (same) NotePlacement(kept, registry, name, kPlacedSame, false, target, folderLength);
+    if (same || AskKeepOrReplace(target) == 0) return kPlaceLeftAsItWas;
+    if (!KeepBeforeOverwrite(kept, registry, name, target)) return kPlaceLeftAsItWas;
+    placement = kPlacedReplaced;
+  }
+  bool written = placement == kPlacedReplaced ? ReplaceWhole(target, content, length)
+                                              : WriteWhole(target, content, length);
+  NotePlacement(kept, registry, name, placement, written, target, folderLength);
+  return written ? kPlaceWritten : kPlaceNotWritten;
+}
+
+}  // namespace
+
+PlaceOutcome PlaceFile(const Workspace& workspace, const void* content, uint32_t length) {
+  ModRegistry& registry = *workspace.registry;
+  ModRecord* record = registry.Current();
+  if (!record || record->fileCount == 0) return kPlaceNotWritten;
+  PlaceOutcome outcome = WriteAtPlace(workspace, record->files[record->fileCount - 1], content, length);
+  // A file that stays as it was belongs to whoever put it there: recorded
+  // here, this mod's removal would delete it. Only when another entry lists
+  // it too is it this mod's as well, so that the removal of either spares it.
+  bool keepName = outcome == kPlaceWritten ||
+                  (outcome == kPlaceLeftAsItWas && registry.ListedByAnotherEntry(record->files[record->fileCount - 1]));
+  if (!keepName) {
+    registry.TakeBackLastFile();
+    return outcome;
+  }
+  record->totalSize += length;
+  return outcome;
+}

@@ -1,0 +1,163 @@
+// The store's index file: "KLVS", a format number, the next copy number,
+// the dropped copies, then one record per path. Integers are 32-bit
+// little-endian, sizes 64-bit; strings are a length and their bytes.
+#include "store/store_index.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/files.h"
+#include "platform/byte_reader.h"
+#include "platform/byte_writer.h"
+
+namespace {
+
+const char kMagic[4] = {'K', 'L', 'V', 'S'};
+const uint32_t kFormat = 1;
+
+void PutText(std::string* out, const std::string& text) {
+  PutInt32(out, static_cast<uint32_t>(text.size()));
+  out->append(text);
+}
+
+void PutNames(std::string* out, const std::vector<std::string>& names) {
+  PutInt32(out, static_cast<uint32_t>(names.size()));
+  for (const std::string& name : names) PutText(out, name);
+}
+
+bool ReadU32(ByteReader& reader, uint32_t* out) {
+  int32_t value;
+  if (!reader.ReadInt32(&value)) return false;
+  *out = static_cast<uint32_t>(value);
+  return true;
+}
+
+bool ReadText(ByteReader& reader, std::string* out) {
+  size_t length;
+  if (!reader.ReadLength(&length)) return false;
+  out->assign(reinterpret_cast<const char*>(reader.data + reader.position), length);
+  return reader.Skip(length);
+}
+
+// A count of items that each take at least `minimum` bytes: one that could
+// not fit in what is left is damage, found before anything is allocated.
+bool ReadCount(ByteReader& reader, size_t minimum, size_t* out) {
+  size_t count;
+  if (!reader.ReadLength(&count)) return false;
+  if (count > reader.Remaining() / minimum) return reader.ok = false;
+  *out = count;
+  return true;
+}
+
+bool ReadNames(ByteReader& reader, std::vector<std::string>* names) {
+  size_t count;
+  if (!ReadCount(reader, 4, &count)) return false;
+  names->resize(count);
+  for (std::string& name : *names) {
+    if (!ReadText(reader, &name)) return false;
+  }
+  return true;
+}
+
+bool ReadCopy(ByteReader& reader, KeptCopy* copy) {
+  unsigned char flags;
+  uint32_t low, high;
+  if (!reader.ReadBytes(&flags, 1) || !ReadNames(reader, &copy->owners)) return false;
+  if (!ReadU32(reader, &copy->copy) || !ReadU32(reader, &low) || !ReadU32(reader, &high)) return false;
+  copy->original = (flags & 1) != 0;
+  copy->size = static_cast<uint64_t>(high) << 32 | low;
+  return ReadU32(reader, &copy->crc);
+}
+
+bool ReadPath(ByteReader& reader, KeptPath* path) {
+  size_t copies;
+  if (!ReadText(reader, &path->path) || !ReadNames(reader, &path->onDisk)) return false;
+  if (!ReadCount(reader, 1 + 4 + 4 + 8 + 4, &copies)) return false;
+  path->kept.resize(copies);
+  for (KeptCopy& copy : path->kept) {
+    if (!ReadCopy(reader, &copy)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ListsName(const std::vector<std::string>& names, const std::string& name) {
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+void SerializeStoreIndex(const StoreIndex& index, std::string* out) {
+  out->assign(kMagic, 4);
+  PutInt32(out, kFormat);
+  PutInt32(out, index.nextCopy);
+  PutInt32(out, static_cast<uint32_t>(index.dropped.size()));
+  for (uint32_t copy : index.dropped) PutInt32(out, copy);
+  PutInt32(out, static_cast<uint32_t>(index.paths.size()));
+  for (const KeptPath& path : index.paths) {
+    PutText(out, path.path);
+    PutNames(out, path.onDisk);
+    PutInt32(out, static_cast<uint32_t>(path.kept.size()));
+    for (const KeptCopy& copy : path.kept) {
+      out->push_back(copy.original ? 1 : 0);
+      PutNames(out, copy.owners);
+      PutInt32(out, copy.copy);
+      PutInt32(out, static_cast<uint32_t>(copy.size));
+      PutInt32(out, static_cast<uint32_t>(copy.size >> 32));
+      PutInt32(out, copy.crc);
+    }
+  }
+}
+
+bool ParseStoreIndex(const unsigned char* bytes, size_t length, StoreIndex* index) {
+  *index = StoreIndex();
+  ByteReader reader(bytes, length);
+  char magic[4];
+  uint32_t format, next;
+  if (!reader.ReadBytes(magic, 4) || memcmp(magic, kMagic, 4) != 0) return false;
+  if (!ReadU32(reader, &format) || format != kFormat || !ReadU32(reader, &next)) return false;
+  index->nextCopy = next;
+  size_t dropped, paths;
+  if (!ReadCount(reader, 4, &dropped)) return false;
+  index->dropped.resize(dropped);
+  for (uint32_t& copy : index->dropped) ReadU32(reader, &copy);
+  if (!ReadCount(reader, 4 + 4 + 4, &paths)) return false;
+  for (size_t i = 0; i < paths; ++i) {
+    KeptPath path;
+    if (!ReadPath(reader, &path)) return false;
+    index->paths.push_back(std::move(path));
+  }
+  return reader.ok && reader.Remaining() == 0;
+}
+
+StoreIndexRead ReadStoreIndex(const char* path, StoreIndex* index) {
+  *index = StoreIndex();
+  if (!FileExists(path)) return kStoreIndexAbsent;
+  unsigned char* bytes = nullptr;
+  size_t length = 0;
+  if (!ReadWholeFile(path, &bytes, &length)) return kStoreIndexDamaged;
+  bool whole = ParseStoreIndex(bytes, length, index);
+  free(bytes);
+  return whole ? kStoreIndexRead : kStoreIndexDamaged;
+}
+
+bool WriteStoreIndex(const char* path, const char* temporary, const StoreIndex& index,
+                     bool (*allow)(void* context, int step), void* context) {
+  std::string bytes;
+  SerializeStoreIndex(index, &bytes);
+  if (allow && !allow(context, kSaveStepWrite)) return false;
+  FILE* file = OpenFileStream(temporary, "wb");
+  if (!file) return false;
+  bool written = fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  if (allow && !allow(context, kSaveStepFlush)) {
+    fclose(file);
+    return false;
+  }
+  written = FlushStreamToDisk(file) && written;
+  written = fclose(file) == 0 && written;
+  if (!written || (allow && !allow(context, kSaveStepRename)) || !ReplaceFileAtomically(temporary, path)) {
+    if (!written) RemoveFileAt(temporary);
+    return false;
+  }
+  return true;
+}

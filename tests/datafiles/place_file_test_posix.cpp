@@ -1,0 +1,65 @@
+// Replacing a file when the new bytes cannot all be written: the file that
+// was there stays whole.
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/app_state.h"
+#include "support/data_files_fixture.h"
+
+namespace {
+
+// A file size limit (RLIMIT_FSIZE, SIGXFSZ ignored so that a write past it
+// just fails) for as long as it lives.
+struct SizeLimit {
+  explicit SizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &saved);
+    before = signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limit = {bytes, saved.rlim_max};
+    set = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+  }
+  ~SizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, before);
+  }
+  struct rlimit saved;
+  void (*before)(int);
+  bool set;
+};
+
+TEST(PlaceFilePosix, FailedReplaceLeavesTheOldFileWhole) {
+  DataFilesFixture game;
+  WriteTestFile(game.Data("Meshes/a.nif"), "the old mesh");
+  ASSERT_TRUE(app.settings.registry.AddMod("Loose"));
+  ASSERT_TRUE(app.settings.registry.AddFileToCurrent("Meshes\\a.nif"));
+  ASSERT_TRUE(app.settings.registry.AddMod("Mod"));
+  ASSERT_TRUE(app.settings.registry.AddFileToCurrent("Meshes\\a.nif"));
+  KeepOrReplaceAnswer prompt(1);
+  const std::string bigger(64 * 1024, 'n');
+  PlaceOutcome outcome;
+  {
+    SizeLimit limit(4096);
+    ASSERT_TRUE(limit.set);
+    outcome = app.settings.registry.PlaceFile(app.dataFolder, bigger.data(), static_cast<uint32_t>(bigger.size()));
+  }
+  EXPECT_EQ(prompt.asked, 1);
+  EXPECT_EQ(outcome, kPlaceNotWritten);
+  std::string bytes;
+  ASSERT_TRUE(ReadTestFile(game.Data("Meshes/a.nif"), &bytes));
+  EXPECT_EQ(bytes, "the old mesh");
+  EXPECT_EQ(FilesBelow(game.Data("")), std::vector<std::string>{"Meshes/a.nif"}) << "no temporary file is left";
+
+  // Without the limit the same replacement goes through.
+  ASSERT_TRUE(app.settings.registry.AddFileToCurrent("Meshes\\a.nif"));
+  EXPECT_EQ(app.settings.registry.PlaceFile(app.dataFolder, bigger.data(), static_cast<uint32_t>(bigger.size())),
+            kPlaceWritten);
+  ASSERT_TRUE(ReadTestFile(game.Data("Meshes/a.nif"), &bytes));
+  EXPECT_EQ(bytes, bigger);
+  EXPECT_EQ(FilesBelow(game.Data("")), std::vector<std::string>{"Meshes/a.nif"});
+}
+
+}  // namespace
