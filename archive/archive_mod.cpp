@@ -172,7 +172,7 @@ void ArchiveModWorker(void* archiveJob) {
 
 ArchiveOutcome ArchiveMod(const Workspace& workspace, const char* archivePath, const char* modName) {
   if (!workspace.registry->SelectMod(modName)) return kArchiveNoSuchMod;
-  char title[128];
+  char title[kTitleCapacity];
   snprintf(title, sizeof title, "Archiving %s", ShownModName(modName));
   ArchiveJob job;
   job.dataFolder = workspace.dataFolder;

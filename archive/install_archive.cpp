@@ -199,7 +199,7 @@ void InstallArchiveWorker(void* argument) {
 InstallOutcome InstallArchive(const Workspace& workspace, const char* archivePath, const char* modName,
                               InstallReport* report) {
   if (!workspace.registry->AddMod(modName)) return kInstallNameTaken;
-  char title[128];
+  char title[kTitleCapacity];
   snprintf(title, sizeof title, "Installing %s%s", modName, KindOfArchive(archivePath).extension);
   InstallJob job;
   job.workspace = workspace;

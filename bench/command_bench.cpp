@@ -171,7 +171,7 @@ struct Bench {
     app.settings.header.baseScanned = mastersDue ? 0 : 1;
     app.settings.header.tribunalScanned = 1;
     app.settings.header.bloodmoonScanned = 1;
-    if (!SaveSettings()) {
+    if (!SaveSettings(&app.settings)) {
       fprintf(stderr, "command_bench: cannot write the settings in %s\n", folder.c_str());
       exit(1);
     }

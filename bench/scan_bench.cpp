@@ -150,11 +150,12 @@ bool PerBytePluginScan(const char* path, const char* modName) {
   app.settings.registry.Current()->totalSize += static_cast<uint32_t>(length + 1);
   int32_t size = static_cast<int32_t>(length) + 1;
   char name[kPathCapacity];
+  ProgressState progress;
   for (int32_t p = 0; p < size - 4; ++p) {
-    SetPercent(app.progress, ScanPercent(p, size));
+    SetPercent(progress, ScanPercent(p, size));
     if (!PerByteExtension(bytes + p)) continue;
     if (!ExtractReferenceName(bytes, length, static_cast<size_t>(p), name)) continue;
-    int32_t found = FindAsset(name);
+    int32_t found = FindAsset(AppWorkspace(), name);
     if (found > 0 && app.settings.registry.AddFileToCurrent(name)) app.settings.registry.Current()->totalSize += static_cast<uint32_t>(found);
   }
   free(bytes);

@@ -132,17 +132,17 @@ int main(int argc, char** argv) {
   // at start-up; the rounds after it each begin with an empty registry.
   auto firstStart = std::chrono::steady_clock::now();
   NameList firstList;
-  if (LoadSettings(&firstList) != 0x15000) return 1;
+  if (LoadSettings(&app.settings, &firstList) != kSettingsLoaded) return 1;
   double firstLoad = Milliseconds(std::chrono::steady_clock::now() - firstStart);
   double load = Median([] { app.settings.registry.Clear(); }, [] {
     NameList list;
-    return LoadSettings(&list) == 0x15000 && app.settings.registry.count == kMods;
+    return LoadSettings(&app.settings, &list) == kSettingsLoaded && app.settings.registry.count == kMods;
   });
   int32_t files = 0;
   for (int32_t i = 0; i < app.settings.registry.count; ++i) files += app.settings.registry.items[i].fileCount;
   auto nothing = [] {};
   double read = Median(nothing, [&] { return PlainRead(cfg); });
-  double save = Median(nothing, [] { return SaveSettings(); });
+  double save = Median(nothing, [] { return SaveSettings(&app.settings); });
   double plainCopy = Median(nothing, [&] { return PlainCopy(cfg, copy); });
 
   unsigned char* saved;

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "datafiles/remove.h"
 #include "archive/archive_mod.h"
 #include "archive/install_archive.h"
 #include "bench/generated_data.h"
@@ -79,7 +80,10 @@ int InstallChild(const char* zip, const char* dataFolder, bool install, int read
   SetDataFolder(dataFolder);
   app.settings.registry.AddMod("Bench");
   double start = Now();
-  InstallJob job = {zip, InstallReport(), readAhead};
+  InstallJob job;
+  job.workspace = AppWorkspace();
+  job.path = zip;
+  job.readAheadThreads = readAhead;
   if (install) InstallArchiveWorker(&job);
   printf("%.6f %ld\n", Now() - start, PeakKb());
   return !install || app.settings.registry.Current()->fileCount > 0 ? 0 : 1;
@@ -228,7 +232,7 @@ void BenchRemoval(const std::string& work, const Sizes& sizes) {
   app.settings.registry.SelectMod("Big Mod");
   Shell("sync");
   double start = Now();
-  app.settings.registry.RemoveCurrent(app.dataFolder);
+  RemoveCurrent(AppWorkspace());
   double removeTime = Now() - start;
 
   // rm of the same files, the spared ones left out, from a list.

@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Half the runs look up through the scan's cache.
   bool cached = size > 0 && (data[0] & 1);
   if (cached) OpenLookupCache();
-  ScanMeshBytes(data, size);
+  ScanMeshBytes(AppWorkspace(), data, size);
   if (cached) CloseLookupCache();
 
   const ModRecord* record = app.settings.registry.Current();

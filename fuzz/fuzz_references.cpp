@@ -51,7 +51,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int32_t scanSize = static_cast<int32_t>(length) + 1;
 
   std::vector<std::string> whole;
-  ScanJob inMemory{file, scanSize};
+  ScanJob inMemory;
+  inMemory.bytes = file;
+  inMemory.size = scanSize;
   ScanPositions(&inMemory, kLetters, Collect, &whole);
 
   size_t dots = 0;
@@ -69,7 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FILE* stream = fmemopen(const_cast<uint8_t*>(file), length ? length : 1, "rb");
   if (!stream) return 0;
   std::vector<unsigned char> buffer(bufferSize);
-  ScanJob streamed{nullptr, scanSize};
+  ScanJob streamed;
+  streamed.size = scanSize;
   streamed.stream = stream;
   streamed.buffer = buffer.data();
   streamed.bufferSize = bufferSize;

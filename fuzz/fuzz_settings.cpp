@@ -1,11 +1,7 @@
 // The settings loader over arbitrary bytes: never a read past the data,
-// what it loaded saves to a file that loads back to the same bytes, and
-// the load that keeps its names in place in the bytes (as from disk)
-// loads the same.
+// and what it loaded saves to a file that loads back to the same bytes.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include "app/app_state.h"
@@ -15,25 +11,16 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   app.settings.gameFolder[0] = app.settings.zipFolder[0] = '\0';
   NameList list;
-  ParseSettings(data, size, &list);
+  ParseSettings(&app.settings, data, size, &list);
   std::string saved;
-  SerializeSettings(&saved);
+  SerializeSettings(app.settings, &saved);
   int32_t count = app.settings.registry.count;
-
-  unsigned char* owned = static_cast<unsigned char*>(malloc(size + 1));
-  if (!owned) return 0;
-  if (size) memcpy(owned, data, size);
-  NameList inPlace;
-  ParseOwnedSettings(owned, size, &inPlace);
-  std::string savedInPlace;
-  SerializeSettings(&savedInPlace);
-  if (savedInPlace != saved || inPlace.names != list.names) __builtin_trap();
 
   NameList again;
   uint32_t version =
-      ParseSettings(reinterpret_cast<const unsigned char*>(saved.data()), saved.size(), &again);
+      ParseSettings(&app.settings, reinterpret_cast<const unsigned char*>(saved.data()), saved.size(), &again);
   std::string resaved;
-  SerializeSettings(&resaved);
+  SerializeSettings(app.settings, &resaved);
   if (version != 0x15000 || app.settings.registry.count != count || again.names != list.names || resaved != saved) {
     __builtin_trap();
   }

@@ -57,7 +57,7 @@ bool Same(const Record& a, const Record& b) {
 // As at start-up: no folders known before the file is read.
 uint32_t Load(const unsigned char* bytes, size_t size) {
   app.settings.gameFolder[0] = app.settings.zipFolder[0] = '\0';
-  return ParseSettings(bytes, size, nullptr);
+  return ParseSettings(&app.settings, bytes, size, nullptr);
 }
 
 }  // namespace
@@ -67,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Record loaded = Snapshot();
 
   std::string saved;
-  SerializeSettings(&saved);
+  SerializeSettings(app.settings, &saved);
   uint32_t version = Load(reinterpret_cast<const unsigned char*>(saved.data()), saved.size());
   if (version != kSettingsVersion || !Same(loaded, Snapshot())) __builtin_trap();
   return 0;

@@ -48,7 +48,9 @@ inline void FuzzInstall(const uint8_t* data, size_t size, const char* scratchNam
 
   app.settings.registry.Clear();
   app.settings.registry.AddMod("Fuzz");
-  InstallJob job = {scratch.archive.c_str(), InstallReport()};
+  InstallJob job;
+  job.workspace = AppWorkspace();
+  job.path = scratch.archive.c_str();
   InstallArchiveWorker(&job);
 
   // Beside the Data Files folder the game folder holds nothing new.

@@ -2,8 +2,14 @@
 // it has got. RunBackgroundJob returns when the worker has reported done.
 #pragma once
 
+#include <cstddef>
+
 #include "jobs/progress_state.h"
 #include "platform/threads.h"
+
+// A job's title, the caption of its progress window: at most 127 bytes and
+// the NUL. Each starting operation formats it into a buffer of its own.
+const size_t kTitleCapacity = 128;
 
 // Resets the job's progress, starts the worker and waits for it with
 // `title` as the caption of whatever shows the wait. When no thread can be

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/app_state.h"
+#include "jobs/background_job.h"
 #include "kelvactl/arguments.h"
 #include "kelvactl/commands.h"
 #include "kelvactl/terminal.h"
@@ -35,10 +36,10 @@ int RunScan(const Command& self, int argc, char** argv) {
   if (int refused = RefuseUnreadRecord()) return refused;
   if (!located) return RefuseNoGameFolder();
   if (app.settings.registry.NameInUse(modName)) return Refuse("a mod named '%s' already exists", modName);
-  // "Scanning NAME.esp" must fit the 127 bytes of a title.
+  // "Scanning NAME.esp" must fit a job's title.
   if (!ScanFitsName(modName)) {
     return Refuse("the mod name is too long for a scan: at most %d characters",
-                  static_cast<int>(127 - strlen("Scanning .esp")));
+                  static_cast<int>(kTitleCapacity - 1 - strlen("Scanning .esp")));
   }
   InstallTerminalPrompts(TerminalAnswers());
   if (!ScanPlugin(AppWorkspace(), pluginPath, modName)) return Refuse("the plugin '%s' cannot be read", pluginPath);

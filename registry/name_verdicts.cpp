@@ -3,12 +3,6 @@
 
 #include "registry/mod_registry.h"
 
-ModNameVerdict CheckNewModName(const ModRegistry& registry, const char* name) {
-  ModNameVerdict verdict = CheckModName(name);
-  if (verdict == kModNameOk && registry.NameInUse(name)) return kModNameInUse;
-  return verdict;
-}
-
 ModNameVerdict CheckNewNameOfCurrent(const ModRegistry& registry, char* name) {
   MarkUserName(name);
   ModNameVerdict verdict = CheckModName(name);

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "jobs/background_job.h"
 #include "platform/paths.h"
 #include "platform/text.h"
 #include "platform/prompts.h"
@@ -22,7 +23,9 @@
 
 namespace {
 
-const size_t kTextSize = 128;
+// The recorded plugin or master name and the job's title share one
+// capacity, so that a name whose title fits is recorded whole too.
+const size_t kTextSize = kTitleCapacity;
 
 bool IsSoundGroup(const char* name) {
   return EqualsNoCaseN(name, "Cr", 2) || EqualsNoCaseN(name, "Fx", 2) || EqualsNoCaseN(name, "Vo", 2);

@@ -2,6 +2,7 @@
 // that exists under the Data Files folder.
 #include "scan/plugin_scan.h"
 
+#include "jobs/background_job.h"
 #include "platform/paths.h"
 #include "registry/mod_names.h"
 #include "registry/mod_registry.h"
@@ -16,7 +17,9 @@
 
 namespace {
 
-const size_t kTextSize = 128;
+// The recorded plugin or master name and the job's title share one
+// capacity, so that a name whose title fits is recorded whole too.
+const size_t kTextSize = kTitleCapacity;
 
 struct PluginWorkspace {
   const Workspace* workspace;

@@ -7,22 +7,23 @@
 #include <string>
 
 #include "app/app_state.h"
+#include "app/messages.h"
 #include "archive/archive_mod.h"
 #include "archive/install_archive.h"
-#include "platform/prompts.h"
+#include "datafiles/remove.h"
 #include "registry/mod_names.h"
+#include "registry/name_verdicts.h"
 #include "scan/plugin_scan.h"
 #include "settings/settings_file.h"
+#include "store/rename_mod.h"
 #include "ui/dialogs.h"
 #include "ui/file_dialog.h"
+#include "ui/message_box.h"
 #include "ui/mod_list.h"
 #include "ui/record_guard.h"
 #include "ui/resource_ids.h"
 
 namespace {
-
-const char kNameTaken[] = "Name already in use.  Please use a unique mod name.";
-const char kFileNameTooLong[] = "The file name is too long for a mod name.";
 
 HINSTANCE Instance() { return static_cast<HINSTANCE>(app.instance); }
 
@@ -48,13 +49,11 @@ void ProposeArchiveName(const char* name) {
   if (length < 0 || length >= static_cast<int>(sizeof dialog.fileName)) dialog.fileName[0] = '\0';
 }
 
-// ArchiveMod reports a name that is not there by its result (the list
-// always holds the name, so that cannot happen here) and an archive that
-// could not be written whole through `written`; only the latter is shown.
+// The list always holds the name, so only an archive that could not be
+// written whole is said.
 void ArchiveTo(HWND window, const char* path, const char* modName) {
-  bool written = false;
-  if (ArchiveMod(path, modName, &written) && !written) {
-    ShowMessage(window, "The archive could not be written.", "Error");
+  if (ArchiveMod(AppWorkspace(), path, modName) == kArchiveNotWritten) {
+    ShowMessageBox(window, kArchiveNotWrittenMessage, "Error");
   }
 }
 
@@ -62,19 +61,19 @@ void ArchiveTo(HWND window, const char* path, const char* modName) {
 // when it can. A file that leaves nothing of a name (".zip") is passed
 // over without a word, as it always was.
 bool AcceptNewModName(HWND window, ModNameVerdict verdict, const char* name) {
+  if (verdict == kModNameOk && app.settings.registry.NameInUse(name)) verdict = kModNameInUse;
   switch (verdict) {
     case kModNameOk:
-      if (!app.settings.registry.NameInUse(name)) return true;
-      ShowMessage(window, kNameTaken, "Error");
-      return false;
+      return true;
     case kModNameTooLong:
-      ShowMessage(window, kFileNameTooLong, "Error");
+      ShowMessageBox(window, kFileNameTooLongMessage, "Error");
       return false;
     // A base game entry's name counts as in use even before the master
     // scan has made the entry; the mark is the temporary entry's own.
+    case kModNameInUse:
     case kModNameReserved:
     case kModNameMarked:
-      ShowMessage(window, kNameTaken, "Error");
+      ShowMessageBox(window, kNameTakenMessage, "Error");
       return false;
     case kModNameEmpty:
     case kModNameBlank:
@@ -118,13 +117,13 @@ void DoRename(HWND window) {
   // An empty or blank name would be a row that shows nothing; a base game
   // entry's name counts as in use even before the master scan has made the
   // entry.
-  ModNameVerdict verdict = CheckModName(app.nameBuffer);
+  ModNameVerdict verdict = CheckNewNameOfCurrent(app.settings.registry, app.nameBuffer);
   if (verdict == kModNameEmpty || verdict == kModNameBlank) {
-    ShowMessage(window, "Please enter a name for the mod.", "Error");
+    ShowMessageBox(window, kNoNameMessage, "Error");
     return;
   }
-  if (verdict == kModNameReserved || !app.settings.registry.RenameCurrent(app.nameBuffer)) {
-    ShowMessage(window, kNameTaken, "Error");
+  if (verdict != kModNameOk || !RenameCurrentMod(app.settings.registry, &app.settings.kept, app.nameBuffer)) {
+    ShowMessageBox(window, kNameTakenMessage, "Error");
     return;
   }
   ReplaceListedName(window, index, app.nameBuffer);
@@ -145,18 +144,17 @@ void DoInstallOf(HWND window, const char* path) {
   char name[kModNameCapacity];
   if (!AcceptNewModName(window, ModNameFromFile(path, name), name)) return;
   InstallReport report;
-  InstallOutcome outcome = InstallArchive(path, name, &report);
+  InstallOutcome outcome = InstallArchive(AppWorkspace(), path, name, &report);
   if (outcome == kInstallNameTaken || outcome == kInstallDeclined) return;
   if (outcome == kInstallUnreadable) {
-    ShowMessage(window, "The archive could not be read.", "Error");
+    ShowMessageBox(window, kArchiveUnreadableMessage, "Error");
     return;
   }
   if (outcome == kInstallDone) AddToListAndSave(window, name);
   if (!report.skipped.empty()) {
     char text[96];
-    snprintf(text, sizeof text, "%d files of the archive could not be installed.",
-             static_cast<int>(report.skipped.size()));
-    ShowMessage(window, text, "Install");
+    snprintf(text, sizeof text, kEntriesNotInstalledFormat, static_cast<int>(report.skipped.size()));
+    ShowMessageBox(window, text, "Install");
   }
 }
 
@@ -167,7 +165,7 @@ void DoScanPlugin(HWND window) {
   if (!change.held) return;
   char name[kModNameCapacity];
   if (!AcceptNewModName(window, ForScan(ModNameFromFile(dialog.FileNamePart(), name), name), name)) return;
-  if (!ScanPlugin(dialog.CurrentPath(), name)) return;
+  if (!ScanPlugin(AppWorkspace(), dialog.CurrentPath(), name)) return;
   AddToListAndSave(window, name);
 }
 
@@ -187,13 +185,12 @@ void DoRemove(HWND window) {
   int index;
   std::string name;
   if (!ReadSelectedName(window, &index, &name)) return;
-  if (app.settings.header.promptOnRemove &&
-      !AskYesNo(window, "Are you sure you want to remove the selected plugin?", "Remove")) {
-    return;
-  }
+  if (app.settings.header.promptOnRemove && !AskYesNoBox(window, kRemoveQuestion, kRemoveCaption)) return;
   RecordChangeInWindow change(window);
   if (!change.held || !SelectListedMod(window, &index, &name)) return;
-  app.settings.registry.RemoveCurrent(app.dataFolder);
+  // Start-up made sure the Data Files folder leaves room for a name, so the
+  // removal is never refused for its length here.
+  if (!RemoveCurrent(AppWorkspace())) return;
   DeleteListedName(window, index);
   SaveRecord(window);
 }
@@ -203,7 +200,7 @@ void DoScanAndArchive(HWND window) {
   if (!plugins.Run(Instance(), window, "Scan Plugin...", kOpenFlags, 0)) return;
   char name[kModNameCapacity];
   if (!AcceptNewModName(window, ForScan(TemporaryNameFromFile(plugins.FileNamePart(), name), name), name)) return;
-  if (!ScanPlugin(plugins.CurrentPath(), name)) return;
+  if (!ScanPlugin(AppWorkspace(), plugins.CurrentPath(), name)) return;
   ProposeArchiveName(ShownModName(name));
   FileDialog& zips = *app.zipDialog;
   zips.SetFilter(kZipFilter);

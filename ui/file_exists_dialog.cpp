@@ -2,7 +2,7 @@
 // and ends with the KeepOrReplaceChoice of the button pressed. It has no
 // close box and no default button; Escape keeps the file, Enter does
 // nothing unless a button has the focus.
-#include <windows.h>
+#include "ui/file_exists_dialog.h"
 
 #include <cstring>
 #include <string>
@@ -58,8 +58,6 @@ void ShowTargetPath(HWND dialog, const char* path) {
   SetWindowTextA(control, shown.c_str());
 }
 
-}  // namespace
-
 INT_PTR CALLBACK FileExistsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_INITDIALOG:
@@ -86,4 +84,11 @@ INT_PTR CALLBACK FileExistsDialogProc(HWND dialog, UINT message, WPARAM wParam, 
       return TRUE;
   }
   return FALSE;
+}
+
+}  // namespace
+
+int AskFileExists(HWND owner, const char* targetPath) {
+  return static_cast<int>(DialogBoxParamA(static_cast<HINSTANCE>(app.instance), MAKEINTRESOURCEA(IDD_FILE_EXISTS),
+                                          owner, FileExistsDialogProc, reinterpret_cast<LPARAM>(targetPath)));
 }

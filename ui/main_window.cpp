@@ -9,12 +9,12 @@
 #include "app/app_state.h"
 #include "platform/text.h"
 #include "platform/name_list.h"
-#include "platform/prompts.h"
 #include "scan/master_scan.h"
 #include "settings/settings_file.h"
 #include "ui/commands.h"
 #include "ui/file_dialog.h"
 #include "ui/game_folder.h"
+#include "ui/message_box.h"
 #include "ui/mod_list.h"
 #include "ui/record_guard.h"
 #include "ui/resource_ids.h"
@@ -24,12 +24,12 @@ namespace {
 // A stored folder written by hand may lack its '\'; it gets one here, so
 // that what is saved next holds it too.
 bool DeriveDataFolderForWindow() {
-  return EnsureTrailingBackslash(app.settings.gameFolder, sizeof app.settings.gameFolder) && DeriveDataFolder();
+  return EnsureTrailingBackslash(app.settings.gameFolder, kPathCapacity) && DeriveDataFolder();
 }
 
 // Said before the program closes for want of a game folder.
 bool NoGameFolder(HWND window) {
-  ShowMessage(window, "Kelvane needs the Morrowind folder to work, and will now close.", "Kelvane");
+  ShowMessageBox(window, "Kelvane needs the Morrowind folder to work, and will now close.", "Kelvane");
   return false;
 }
 
@@ -38,7 +38,8 @@ bool NoGameFolder(HWND window) {
 bool StartUp(HWND window) {
   NameList list;
   list.listBox = ModListBox(window);
-  uint32_t version = LoadSettings(&list);
+  uint32_t version = 0;
+  LoadSettings(&app.settings, &list, &version);
   // A file of a later version whose folder came out empty (a damaged file)
   // counts as holding none: an empty game folder would make the Data Files
   // folder relative to wherever the tool was started. So does one whose
@@ -55,7 +56,7 @@ bool StartUp(HWND window) {
   pluginDialog.SetInitialFolder(app.dataFolder);
   pluginDialog.SetFilter("Plugin files (*.esp),*.esp");
   RecordChangeInWindow change(window);
-  if (change.held && OfferMasterScanWithOutcome() == kMastersNotSaved) {
+  if (change.held && OfferMasterScan(&app.settings, app.dataFolder) == kMastersNotSaved) {
     ShowSaveFailure(window);
   }
   DragAcceptFiles(window, TRUE);
@@ -133,6 +134,9 @@ BOOL OnCommand(HWND window, WPARAM wParam) {
 INT_PTR CALLBACK MainDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM) {
   switch (message) {
     case WM_INITDIALOG:
+      // From here on the window owns what start-up shows: the master scan's
+      // question and its progress window.
+      app.mainWindow = window;
       // Nothing to show without a game folder: the destruction posts the
       // quit message and the process ends without writing anything.
       if (!StartUp(window)) DestroyWindow(window);

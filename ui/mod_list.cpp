@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "app/size_text.h"
 #include "platform/text.h"
 #include "ui/resource_ids.h"
 

@@ -5,9 +5,9 @@
 
 #include "app/app_state.h"
 #include "platform/name_list.h"
-#include "platform/prompts.h"
 #include "settings/record_lock.h"
 #include "settings/settings_file.h"
+#include "ui/message_box.h"
 #include "ui/mod_list.h"
 
 namespace {
@@ -23,7 +23,7 @@ void ReloadRecord(HWND window) {
   SendMessageA(listBox, LB_RESETCONTENT, 0, 0);
   NameList list;
   list.listBox = listBox;
-  LoadSettings(&list);
+  LoadSettings(&app.settings, &list);
   if (hadSelection) {
     LRESULT found = SendMessageA(listBox, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
                                  reinterpret_cast<LPARAM>(selected.c_str()));
@@ -42,21 +42,22 @@ void ReloadRecord(HWND window) {
 }  // namespace
 
 RecordChangeInWindow::RecordChangeInWindow(HWND window) : held(false) {
-  bool unusable = false;
-  if (!BeginRecordChange(kRecordChangeWaitMilliseconds, &unusable)) {
-    if (unusable) {
-      ShowMessage(window, "The lock file of the mod list could not be opened. Nothing was changed.", "Error");
-    } else {
-      ShowMessage(window, "Another Kelvane program is changing the mod list. Try again in a moment.", "Kelvane");
-    }
-    return;
+  switch (BeginRecordChange(app.settings.settingsFolder)) {
+    case kRecordChangeBegun:
+      break;
+    case kRecordChangeLockUnusable:
+      ShowMessageBox(window, "The lock file of the mod list could not be opened. Nothing was changed.", "Error");
+      return;
+    case kRecordChangeBusy:
+      ShowMessageBox(window, "Another Kelvane program is changing the mod list. Try again in a moment.", "Kelvane");
+      return;
   }
   // A file that could not be read last time is tried again: it may be
   // readable now, and until it is nothing may be saved over it.
-  if (SettingsFileUnreadable() || SettingsFileChangedOnDisk()) ReloadRecord(window);
-  if (SettingsFileUnreadable()) {
+  if (app.settings.unreadable || SettingsFileChangedOnDisk(app.settings)) ReloadRecord(window);
+  if (app.settings.unreadable) {
     EndRecordChange();
-    ShowMessage(window, "The list of mods could not be read.", "Error");
+    ShowMessageBox(window, "The list of mods could not be read.", "Error");
     return;
   }
   held = true;
@@ -67,13 +68,13 @@ RecordChangeInWindow::~RecordChangeInWindow() {
 }
 
 void RefreshRecordIfChanged(HWND window) {
-  if (SettingsFileChangedOnDisk()) ReloadRecord(window);
+  if (SettingsFileChangedOnDisk(app.settings)) ReloadRecord(window);
 }
 
 bool SaveRecord(HWND window) {
-  if (SaveSettings()) return true;
+  if (SaveSettings(&app.settings)) return true;
   ShowSaveFailure(window);
   return false;
 }
 
-void ShowSaveFailure(HWND window) { ShowMessage(window, "The list of mods could not be saved.", "Error"); }
+void ShowSaveFailure(HWND window) { ShowMessageBox(window, "The list of mods could not be saved.", "Error"); }

@@ -10,6 +10,7 @@
 #include "ui/file_dialog.h"
 #include "ui/main_window.h"
 #include "ui/resource_ids.h"
+#include "ui/window_prompts.h"
 
 // Built before WinMain and released after it, pluginDialog first.
 static FileDialog zipDialog;
@@ -18,14 +19,15 @@ static FileDialog pluginDialog;
 namespace {
 
 void ReadSettingsFolder() {
-  DWORD length = GetCurrentDirectoryA(sizeof app.settings.settingsFolder, app.settings.settingsFolder);
+  char* folder = app.settings.settingsFolder;
+  DWORD length = GetCurrentDirectoryA(kPathCapacity, folder);
   // A current folder too long for the buffer: an empty settings folder
   // makes the settings file's path relative, which is that same folder.
-  if (length == 0 || length >= sizeof app.settings.settingsFolder) {
-    app.settings.settingsFolder[0] = '\0';
+  if (length == 0 || length >= kPathCapacity) {
+    folder[0] = '\0';
     return;
   }
-  if (!EnsureTrailingBackslash(app.settings.settingsFolder, sizeof app.settings.settingsFolder)) app.settings.settingsFolder[0] = '\0';
+  if (!EnsureTrailingBackslash(folder, kPathCapacity)) folder[0] = '\0';
 }
 
 }  // namespace
@@ -35,9 +37,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   app.zipDialog = &zipDialog;
   app.pluginDialog = &pluginDialog;
   InitCommonControls();
+  InstallWindowPrompts();
   ReadSettingsFolder();
   HWND window = CreateDialogParamA(instance, MAKEINTRESOURCEA(IDD_MAIN), nullptr, MainDialogProc, 0);
-  app.mainWindow = window;
   if (!window || !IsWindow(window)) {
     // Start-up found no game folder and destroyed the window, which posted
     // the quit message; without that message the window never existed.

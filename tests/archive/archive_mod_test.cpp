@@ -17,6 +17,7 @@
 #include "platform/files.h"
 #include "platform/prompts.h"
 #include "support/data_files_fixture.h"
+#include "support/job_watch.h"
 
 namespace {
 
@@ -93,12 +94,10 @@ TEST(ArchiveMod, WritesOneDeflatedEntryPerReadableFile) {
   InstallPromptHandlers(&handlers);
   AddModWithFiles(game, "|Temp", {{"Meshes\\x\\a.nif", "mesh bytes"}, {"Gone.esp", ""}, {"top.esp", "plugin"}});
   std::string target = game.WriteOutside("out.zip", "an older archive");
-  bool written = false;
-  ASSERT_TRUE(ArchiveMod(target.c_str(), "|Temp", &written));
-  EXPECT_TRUE(written);
+  ASSERT_EQ(ArchiveMod(AppWorkspace(), target.c_str(), "|Temp"), kArchiveWritten);
   EXPECT_EQ(title, "Archiving Temp");
   // Set before each file, so the last file shows the share of the two before it.
-  EXPECT_EQ(LoadPercent(app.progress), 66);
+  EXPECT_EQ(WatchedJobs().lastPercent, 66);
   std::vector<ArchivedEntry> entries = ReadArchive(target);
   ASSERT_EQ(entries.size(), 2u);
   EXPECT_EQ(entries[0].name, "Meshes\\x\\a.nif");
@@ -106,18 +105,15 @@ TEST(ArchiveMod, WritesOneDeflatedEntryPerReadableFile) {
   EXPECT_EQ(entries[1].name, "top.esp");
   EXPECT_EQ(FilesBelow(game.scratch.At("")), (Names{"game/Data Files/Meshes/x/a.nif", "game/Data Files/top.esp",
                                                     "out.zip"}));
-  EXPECT_FALSE(ArchiveMod(target.c_str(), "|temp", &written));
-  EXPECT_FALSE(written);
+  EXPECT_EQ(ArchiveMod(AppWorkspace(), target.c_str(), "|temp"), kArchiveNoSuchMod);
 }
 
 TEST(ArchiveMod, AnEmptyModGivesAnArchiveWithoutEntries) {
   DataFilesFixture game;
   ASSERT_TRUE(app.settings.registry.AddMod("Empty"));
   std::string target = game.scratch.At("empty.zip");
-  bool written = false;
-  ASSERT_TRUE(ArchiveMod(target.c_str(), "Empty", &written));
-  EXPECT_TRUE(written);
-  EXPECT_EQ(LoadPercent(app.progress), 0);
+  ASSERT_EQ(ArchiveMod(AppWorkspace(), target.c_str(), "Empty"), kArchiveWritten);
+  EXPECT_EQ(WatchedJobs().lastPercent, 0);
   // Only the end record, with no entries and no comment. (The library's
   // reader refuses an archive whose end record is at offset 0, so it is
   // compared as bytes.)
@@ -139,9 +135,7 @@ TEST(ArchiveMod, AFailedArchiveLeavesThePathAsItWas) {
     taken.push_back(name);
   }
   std::string target = game.scratch.At("z");
-  bool written = true;
-  ASSERT_TRUE(ArchiveMod(target.c_str(), "Mod", &written));
-  EXPECT_FALSE(written);
+  ASSERT_EQ(ArchiveMod(AppWorkspace(), target.c_str(), "Mod"), kArchiveNotWritten);
   Names expected = taken;
   expected.push_back("game/Data Files/a.esp");
   std::sort(expected.begin(), expected.end());
@@ -154,16 +148,13 @@ TEST(ArchiveMod, AFailedArchiveLeavesThePathAsItWas) {
 
   // One name free: the archive is written through it, and it is gone again.
   std::filesystem::remove(game.scratch.At("q"));
-  ASSERT_TRUE(ArchiveMod(target.c_str(), "Mod", &written));
-  EXPECT_TRUE(written);
+  ASSERT_EQ(ArchiveMod(AppWorkspace(), target.c_str(), "Mod"), kArchiveWritten);
   EXPECT_EQ(ReadArchive(target).size(), 1u);
   EXPECT_FALSE(TestPathExists(game.scratch.At("q")));
 
   // A folder that does not exist: nothing appears anywhere.
   std::string nowhere = game.scratch.At("missing/out.zip");
-  written = true;
-  ASSERT_TRUE(ArchiveMod(nowhere.c_str(), "Mod", &written));
-  EXPECT_FALSE(written);
+  ASSERT_EQ(ArchiveMod(AppWorkspace(), nowhere.c_str(), "Mod"), kArchiveNotWritten);
   EXPECT_FALSE(TestPathExists(game.scratch.At("missing")));
 }
 
@@ -181,9 +172,7 @@ TEST(ArchiveMod, TheLongestChosenNameIsWritten) {
   ASSERT_GT(nameLength, 4u);
   std::string name = std::string(nameLength - 4, 'n') + ".zip";
   std::string target = game.scratch.At(name);
-  bool written = false;
-  ASSERT_TRUE(ArchiveMod(target.c_str(), "Mod", &written));
-  EXPECT_TRUE(written);
+  ASSERT_EQ(ArchiveMod(AppWorkspace(), target.c_str(), "Mod"), kArchiveWritten);
   EXPECT_EQ(ReadArchive(target).size(), 1u);
   EXPECT_EQ(FilesBelow(game.scratch.At("")), (Names{"game/Data Files/a.esp", name}));
 }
@@ -202,10 +191,9 @@ TEST(ArchiveMod, AFileThatCannotBeReadWholeFailsTheArchive) {
     std::filesystem::resize_file(game.Data("Textures/huge.dds"), uint64_t{5} << 30, error);
     ASSERT_FALSE(error) << error.message();
     std::string target = game.WriteOutside("out.zip", "an older archive");
-    bool written = true;
-    ASSERT_TRUE(ArchiveMod(target.c_str(), "Mod", &written));
+    ASSERT_EQ(ArchiveMod(AppWorkspace(), target.c_str(), "Mod"), kArchiveNotWritten);
     SetArchiveThreads(0);
-    EXPECT_FALSE(written);
+
     std::string bytes;
     ASSERT_TRUE(ReadTestFile(target, &bytes));
     EXPECT_EQ(bytes, "an older archive");
@@ -248,10 +236,8 @@ TEST(ArchiveMod, ManyThreadsWriteTheSameArchiveAsOne) {
     SetArchiveThreads(threads[i]);
     SetSharedDeflateBlock(i == 3 ? 64 << 10 : 0);
     std::string target = game.scratch.At("out" + std::to_string(i) + ".zip");
-    bool written = false;
-    ASSERT_TRUE(ArchiveMod(target.c_str(), "Mod", &written));
-    EXPECT_TRUE(written);
-    EXPECT_EQ(LoadPercent(app.progress), 97);  // 44 of 45 files before the last
+    ASSERT_EQ(ArchiveMod(AppWorkspace(), target.c_str(), "Mod"), kArchiveWritten);
+    EXPECT_EQ(WatchedJobs().lastPercent, 97);  // 44 of 45 files before the last
     ASSERT_TRUE(ReadTestFile(target, &archives[i]));
   }
   SetArchiveThreads(0);
@@ -275,9 +261,7 @@ TEST(ArchiveMod, RoundTripThroughInstall) {
                    {"Oak Trees.esp", "plugin"},
                    {"Icons\\oak.tga", Bytes(1, 3)}});
   std::string zip = source.scratch.At("oak.zip");
-  bool written = false;
-  ASSERT_TRUE(ArchiveMod(zip.c_str(), "Original", &written));
-  ASSERT_TRUE(written);
+  ASSERT_EQ(ArchiveMod(AppWorkspace(), zip.c_str(), "Original"), kArchiveWritten);
   std::string zipCopy;
   ASSERT_TRUE(ReadTestFile(zip, &zipCopy));
   Names originalNames = RecordedFiles();
@@ -285,7 +269,7 @@ TEST(ArchiveMod, RoundTripThroughInstall) {
   DataFilesFixture other;
   std::string otherZip = other.WriteOutside("oak.zip", zipCopy);
   InstallReport report;
-  ASSERT_EQ(InstallArchive(otherZip.c_str(), "Copy", &report), kInstallDone);
+  ASSERT_EQ(InstallArchive(AppWorkspace(), otherZip.c_str(), "Copy", &report), kInstallDone);
   EXPECT_EQ(RecordedFiles(), originalNames);
   EXPECT_EQ(FilesBelow(other.Data("")), FilesBelow(source.Data("")));
   for (const std::string& name : FilesBelow(source.Data(""))) {

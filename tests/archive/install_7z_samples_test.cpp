@@ -50,7 +50,7 @@ TEST(Install7zSamples, TheJobIsNamedAfterTheFormatAndAKeptFileIsNotClaimed) {
   handlers.context = &title;
   InstallPromptHandlers(&handlers);
   InstallReport report;
-  EXPECT_EQ(InstallArchive(path.c_str(), "Lamps", &report), kInstallDone);
+  EXPECT_EQ(InstallArchive(AppWorkspace(), path.c_str(), "Lamps", &report), kInstallDone);
   EXPECT_EQ(title, "Installing Lamps.7z");
   EXPECT_EQ(RecordedFiles(), (Names{"Meshes\\lamp.nif", "Textures\\lamp.dds"}));
   std::string bytes;

@@ -10,22 +10,30 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "datafiles/remove.h"
 #include "archive/zip_builder.h"
 #include "platform/prompts.h"
 #include "support/data_files_fixture.h"
+#include "support/job_watch.h"
 
 namespace {
 
 using Names = std::vector<std::string>;
+
+// The percent the last Install left.
+int lastPercent = -1;
 
 // Runs the worker on this thread, as RunBackgroundJob does when no thread
 // can be started.
 InstallReport Install(DataFilesFixture& game, const std::string& zipBytes, const char* modName = "Mod") {
   std::string zip = game.WriteOutside("mod.zip", zipBytes);
   EXPECT_TRUE(app.settings.registry.AddMod(modName));
-  InstallJob job = {zip.c_str(), InstallReport()};
+  InstallJob job;
+  job.workspace = AppWorkspace();
+  job.path = zip.c_str();
   InstallArchiveWorker(&job);
-  EXPECT_TRUE(IsDone(app.progress));
+  EXPECT_TRUE(IsDone(job.progress));
+  lastPercent = LoadPercent(job.progress);
   return job.report;
 }
 
@@ -54,7 +62,7 @@ TEST(InstallZip, PlacesAndRecordsAssetEntries) {
   ASSERT_TRUE(ReadTestFile(game.Data("plugin.esp"), &bytes));
   EXPECT_EQ(bytes, std::string(70000, 'p'));
   EXPECT_EQ(app.settings.registry.Current()->totalSize, 4u + 7u + 0u + 70000u);
-  EXPECT_EQ(LoadPercent(app.progress), 100);
+  EXPECT_EQ(lastPercent, 100);
 }
 
 TEST(InstallZip, HostileNamesNeverReachOutsideDataFiles) {
@@ -153,13 +161,13 @@ TEST(InstallZip, ArchivesThatCannotBeReadAddNoMod) {
     DataFilesFixture game;
     std::string zip = game.WriteOutside("Bad.zip", bytes);
     InstallReport report;
-    EXPECT_EQ(InstallArchive(zip.c_str(), "Bad", &report), kInstallUnreadable);
+    EXPECT_EQ(InstallArchive(AppWorkspace(), zip.c_str(), "Bad", &report), kInstallUnreadable);
     EXPECT_EQ(app.settings.registry.count, 0);
     EXPECT_EQ(FilesBelow(game.Data("")), Names{});
   }
   DataFilesFixture game;
   InstallReport report;
-  EXPECT_EQ(InstallArchive(game.scratch.At("no such.zip").c_str(), "Missing", &report), kInstallUnreadable);
+  EXPECT_EQ(InstallArchive(AppWorkspace(), game.scratch.At("no such.zip").c_str(), "Missing", &report), kInstallUnreadable);
   EXPECT_EQ(app.settings.registry.count, 0);
 }
 
@@ -171,14 +179,14 @@ TEST(InstallZip, AModOfWhichNothingCouldBeInstalledIsNotKept) {
   std::filesystem::create_directories(game.Data("Meshes/blocked.nif"));
   std::string zip = game.WriteOutside("Locked.zip", BuildZip({encrypted, {"Meshes/blocked.nif", "x"}, {"readme.txt", "r"}}));
   InstallReport report;
-  EXPECT_EQ(InstallArchive(zip.c_str(), "Locked", &report), kInstallNothingInstalled);
+  EXPECT_EQ(InstallArchive(AppWorkspace(), zip.c_str(), "Locked", &report), kInstallNothingInstalled);
   EXPECT_EQ(SkippedNames(report), (Names{"Meshes/secret.nif", "Meshes/blocked.nif"}));
   EXPECT_EQ(report.skipped[1].reason, "it could not be written");
   EXPECT_EQ(app.settings.registry.count, 0);
 
   // An archive with nothing for the game is an empty mod, as before.
   std::string text = game.WriteOutside("Text.zip", BuildZip({{"readme.txt", "r"}}));
-  EXPECT_EQ(InstallArchive(text.c_str(), "Text", &report), kInstallDone);
+  EXPECT_EQ(InstallArchive(AppWorkspace(), text.c_str(), "Text", &report), kInstallDone);
   EXPECT_TRUE(report.skipped.empty());
   ASSERT_EQ(app.settings.registry.count, 1);
   EXPECT_EQ(app.settings.registry.items[0].fileCount, 0);
@@ -192,13 +200,13 @@ TEST(InstallZip, ProgressCountsAcceptedBytesAgainstAllAssetBytes) {
                           {"Meshes/m.nif", std::string(100, 'm')},
                           {"notes.txt", std::string(5000, 't')}}));
   EXPECT_EQ(RecordedFiles(), Names{"Meshes\\m.nif"});
-  EXPECT_EQ(LoadPercent(app.progress), 25);
+  EXPECT_EQ(lastPercent, 25);
   EXPECT_FALSE(TestPathExists(game.Data("Sound/Fx/a.wav")));
 
   DataFilesFixture empty;
   Install(empty, BuildZip({{"Meshes/zero.nif", ""}, {"readme.txt", "text"}}));
   EXPECT_EQ(RecordedFiles(), Names{"Meshes\\zero.nif"});
-  EXPECT_EQ(LoadPercent(app.progress), 0);
+  EXPECT_EQ(lastPercent, 0);
 }
 
 TEST(InstallZip, DifferingFilesAskKeepOrReplace) {
@@ -234,7 +242,7 @@ TEST(InstallZip, AKeptFileOutlivesTheRemovalOfTheMod) {
   // The file another entry lists stays recorded for both.
   EXPECT_EQ(RecordedFiles(), (Names{"BookArt\\shared.tga", "BookArt\\new.tga"}));
   EXPECT_EQ(app.settings.registry.Current()->totalSize, 13u + 3u);
-  ASSERT_TRUE(app.settings.registry.RemoveCurrent(app.dataFolder));
+  ASSERT_TRUE(RemoveCurrent(AppWorkspace()));
   EXPECT_EQ(FilesBelow(game.Data("")), (Names{"BookArt/loose.tga", "BookArt/shared.tga"}));
   std::string bytes;
   ASSERT_TRUE(ReadTestFile(game.Data("BookArt/loose.tga"), &bytes));
@@ -245,10 +253,9 @@ TEST(InstallZip, ATakenNameRunsNoJob) {
   DataFilesFixture game;
   ASSERT_TRUE(app.settings.registry.AddMod("Tree Pack"));
   std::string zip = game.WriteOutside("tree pack.zip", BuildZip({{"Meshes/t.nif", "tree"}}));
-  app.progress.done = 7;
   InstallReport report;
-  EXPECT_EQ(InstallArchive(zip.c_str(), "tree pack", &report), kInstallNameTaken);
-  EXPECT_EQ(app.progress.done, 7);
+  EXPECT_EQ(InstallArchive(AppWorkspace(), zip.c_str(), "tree pack", &report), kInstallNameTaken);
+  EXPECT_EQ(WatchedJobs().jobs, 0);
   EXPECT_EQ(app.settings.registry.count, 1);
   EXPECT_EQ(FilesBelow(game.Data("")), Names{});
 
@@ -258,7 +265,7 @@ TEST(InstallZip, ATakenNameRunsNoJob) {
   handlers.progress = [](void* context, const char* shown, int, bool) { *static_cast<std::string*>(context) = shown; };
   handlers.context = &title;
   InstallPromptHandlers(&handlers);
-  EXPECT_EQ(InstallArchive(zip.c_str(), "Tree Pack 2", &report), kInstallDone);
+  EXPECT_EQ(InstallArchive(AppWorkspace(), zip.c_str(), "Tree Pack 2", &report), kInstallDone);
   EXPECT_EQ(title, "Installing Tree Pack 2.zip");
   EXPECT_EQ(RecordedFiles(), Names{"Meshes\\t.nif"});
   EXPECT_TRUE(TestPathExists(game.Data("Meshes/t.nif")));

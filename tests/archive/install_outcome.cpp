@@ -40,7 +40,10 @@ InstallOutcomeSeen InstallArchiveBytes(const std::string& bytes, const std::stri
   handlers.keepOrReplace = AnswerInTurn;
   handlers.context = &questions;
   InstallPromptHandlers(&handlers);
-  InstallJob job = {path.c_str(), InstallReport(), setting.readAheadThreads};
+  InstallJob job;
+  job.workspace = AppWorkspace();
+  job.path = path.c_str();
+  job.readAheadThreads = setting.readAheadThreads;
   InstallArchiveWorker(&job);
   InstallPromptHandlers(nullptr);
   seen.report = job.report;

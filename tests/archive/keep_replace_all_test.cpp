@@ -52,7 +52,9 @@ void InstallOverlapping(DataFilesFixture& game, const char* modName) {
   entries.push_back({"Meshes/added.nif", "added"});
   std::string zip = game.WriteOutside(std::string(modName) + ".zip", BuildZip(entries));
   ASSERT_TRUE(app.settings.registry.AddMod(modName));
-  InstallJob job = {zip.c_str(), InstallReport()};
+  InstallJob job;
+  job.workspace = AppWorkspace();
+  job.path = zip.c_str();
   InstallArchiveWorker(&job);
 }
 

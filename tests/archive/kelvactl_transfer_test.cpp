@@ -155,7 +155,9 @@ TEST(KelvactlTransfer, ScanArchiveRecordsNothing) {
   ASSERT_TRUE(ReadTestFile(out, &bytes));
   ASSERT_TRUE(WriteTestFile(copy, bytes));
   ASSERT_TRUE(app.settings.registry.AddMod("Bells"));
-  InstallJob job = {copy.c_str(), InstallReport()};
+  InstallJob job;
+  job.workspace = AppWorkspace();
+  job.path = copy.c_str();
   InstallArchiveWorker(&job);
   EXPECT_EQ(RecordedFiles(), (Names{"Bells.esp", "Sound\\Fx\\bell.wav"}));
 

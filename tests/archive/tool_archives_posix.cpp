@@ -29,9 +29,11 @@ std::string Content(const std::string& path) {
   return bytes;
 }
 
-void InstallArchive(const std::string& zip, const char* mod) {
+void InstallArchiveAt(const std::string& zip, const char* mod) {
   ASSERT_TRUE(app.settings.registry.AddMod(mod));
-  InstallJob job = {zip.c_str(), InstallReport()};
+  InstallJob job;
+  job.workspace = AppWorkspace();
+  job.path = zip.c_str();
   InstallArchiveWorker(&job);
 }
 
@@ -54,7 +56,7 @@ TEST(InstallToolArchives, InfoZip) {
   ASSERT_TRUE(Shell("cd " + Quoted(tree + "/Data Files") + " && zip -q -r - Meshes Textures | cat > " +
                   Quoted(streamed)));
 
-  InstallArchive(plain, "Plain");
+  InstallArchiveAt(plain, "Plain");
   // zip lists the files in the order it met them on disk.
   Names recorded = RecordedFiles();
   std::sort(recorded.begin(), recorded.end());
@@ -66,13 +68,13 @@ TEST(InstallToolArchives, InfoZip) {
   // The same files again, stored and without the leading folder: the same
   // places, found identical, so nothing is asked and nothing rewritten.
   KeepOrReplaceAnswer prompt(1);
-  InstallArchive(stored, "Stored");
+  InstallArchiveAt(stored, "Stored");
   EXPECT_EQ(prompt.asked, 0);
   EXPECT_EQ(RecordedFiles().size(), 4u);
   EXPECT_EQ(FilesBelow(game.Data("")), (Names{"Meshes/x/a.nif", "Mod.esp", "Sound/empty.wav", "Textures/t.dds"}));
 
   DataFilesFixture other;
-  InstallArchive(streamed, "Streamed");
+  InstallArchiveAt(streamed, "Streamed");
   recorded = RecordedFiles();
   std::sort(recorded.begin(), recorded.end());
   EXPECT_EQ(recorded, (Names{"Meshes\\x\\a.nif", "Textures\\t.dds"}));
@@ -108,7 +110,7 @@ TEST(InstallToolArchives, PythonZipfile) {
   }
   for (const std::string& zip : {seekable, streamed}) {
     DataFilesFixture target;
-    InstallArchive(zip, "Python");
+    InstallArchiveAt(zip, "Python");
     EXPECT_EQ(RecordedFiles(), recorded) << zip;
     EXPECT_EQ(FilesBelow(target.Data("")), placed) << zip;
     EXPECT_EQ(Content(target.Data("Icons/i.bmp")), icon) << zip;

@@ -72,7 +72,7 @@ TEST(WrappedArchive, EachShapeLandsWhereTheGameReads) {
     for (const std::string& name : c.entries) entries.push_back({name, "bytes of " + name});
     std::string zip = game.WriteOutside("wrapped.zip", BuildZip(entries));
     InstallReport report;
-    InstallOutcome outcome = InstallArchive(zip.c_str(), "Wrapped", &report);
+    InstallOutcome outcome = InstallArchive(AppWorkspace(), zip.c_str(), "Wrapped", &report);
     EXPECT_EQ(answer.asked, c.asks ? 1 : 0) << c.what;
     if (c.asks && !c.answer) {
       EXPECT_EQ(outcome, kInstallDeclined) << c.what;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "datafiles/place_file.h"
 #include "support/data_files_fixture.h"
 
 namespace {
@@ -16,7 +17,7 @@ using Names = std::vector<std::string>;
 
 PlaceOutcome Place(const char* name, const std::string& content) {
   EXPECT_TRUE(app.settings.registry.AddFileToCurrent(name)) << name;
-  return app.settings.registry.PlaceFile(app.dataFolder, content.data(), static_cast<uint32_t>(content.size()));
+  return PlaceFile(AppWorkspace(), content.data(), static_cast<uint32_t>(content.size()));
 }
 
 std::string Content(const std::string& path) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "datafiles/place_file.h"
 #include "support/data_files_fixture.h"
 
 namespace {
@@ -44,7 +45,7 @@ TEST(PlaceFilePosix, FailedReplaceLeavesTheOldFileWhole) {
   {
     SizeLimit limit(4096);
     ASSERT_TRUE(limit.set);
-    outcome = app.settings.registry.PlaceFile(app.dataFolder, bigger.data(), static_cast<uint32_t>(bigger.size()));
+    outcome = PlaceFile(AppWorkspace(), bigger.data(), static_cast<uint32_t>(bigger.size()));
   }
   EXPECT_EQ(prompt.asked, 1);
   EXPECT_EQ(outcome, kPlaceNotWritten);
@@ -55,7 +56,7 @@ TEST(PlaceFilePosix, FailedReplaceLeavesTheOldFileWhole) {
 
   // Without the limit the same replacement goes through.
   ASSERT_TRUE(app.settings.registry.AddFileToCurrent("Meshes\\a.nif"));
-  EXPECT_EQ(app.settings.registry.PlaceFile(app.dataFolder, bigger.data(), static_cast<uint32_t>(bigger.size())),
+  EXPECT_EQ(PlaceFile(AppWorkspace(), bigger.data(), static_cast<uint32_t>(bigger.size())),
             kPlaceWritten);
   ASSERT_TRUE(ReadTestFile(game.Data("Meshes/a.nif"), &bytes));
   EXPECT_EQ(bytes, bigger);

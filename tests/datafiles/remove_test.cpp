@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "datafiles/remove.h"
 #include "platform/paths.h"
 #include "support/data_files_fixture.h"
 
@@ -33,12 +34,12 @@ TEST(RemoveCurrent, SparesFilesOtherEntriesList) {
   AddModWithFiles("Other", {"meshes\\A.nif"});
   // Recorded through the '/' spellings that the master test lets through.
   AddModWithFiles("Mod", {"Sound/Fx/a.wav", "Meshes\\a.nif", "Meshes\\own.nif", "Textures\\t.dds"});
-  ASSERT_TRUE(app.settings.registry.RemoveCurrent(app.dataFolder));
+  ASSERT_TRUE(RemoveCurrent(AppWorkspace()));
   EXPECT_EQ(FilesBelow(game.Data("")), (Names{"Meshes/a.nif", "Sound/Fx/a.wav"}));
   EXPECT_EQ(FoldersBelow(game.Data("")), (Names{"Meshes", "Sound", "Sound/Fx"}));
   EXPECT_EQ(app.settings.registry.count, 2);
   EXPECT_EQ(app.settings.registry.current, -1);
-  EXPECT_FALSE(app.settings.registry.RemoveCurrent(app.dataFolder));
+  EXPECT_FALSE(RemoveCurrent(AppWorkspace()));
 }
 
 TEST(RemoveCurrent, RemovesEmptiedFoldersInnermostFirst) {
@@ -66,7 +67,7 @@ TEST(RemoveCurrent, RemovesEmptiedFoldersInnermostFirst) {
     PutFiles(game, c.onDisk);
     for (const std::string& folder : c.emptyFolders) std::filesystem::create_directories(game.Data(folder));
     AddModWithFiles("Mod", c.mod);
-    ASSERT_TRUE(app.settings.registry.RemoveCurrent(app.dataFolder));
+    ASSERT_TRUE(RemoveCurrent(AppWorkspace()));
     EXPECT_EQ(FilesBelow(game.Data("")), c.filesLeft) << c.mod[0];
     EXPECT_EQ(FoldersBelow(game.Data("")), c.foldersLeft) << c.mod[0];
     EXPECT_TRUE(TestPathExists(game.Data(""))) << c.mod[0];
@@ -85,7 +86,7 @@ TEST(RemoveCurrent, NeverReachesOutsideOrRemovesDataFilesItself) {
   memcpy(files, names, sizeof names);
   ASSERT_TRUE(app.settings.registry.AdoptEntry(strdup("Loaded"), files, 3, 0));
   ASSERT_TRUE(app.settings.registry.SelectMod("Loaded"));
-  ASSERT_TRUE(app.settings.registry.RemoveCurrent(app.dataFolder));
+  ASSERT_TRUE(RemoveCurrent(AppWorkspace()));
   EXPECT_TRUE(TestPathExists(game.scratch.At("game/Morrowind.exe")));
   EXPECT_FALSE(TestPathExists(game.Data("x.esp")));
   EXPECT_TRUE(TestPathExists(game.Data("")));
@@ -97,7 +98,9 @@ TEST(RemoveCurrent, RefusesAFolderThatLeavesNoRoomForAPath) {
   PutFiles(game, {"a.esp"});
   AddModWithFiles("Mod", {"a.esp"});
   std::string tooLong = game.dataFolder + std::string(kPathCapacity - game.dataFolder.size(), 'd');
-  EXPECT_FALSE(app.settings.registry.RemoveCurrent(tooLong.c_str()));
+  Workspace workspace = AppWorkspace();
+  workspace.dataFolder = tooLong.c_str();
+  EXPECT_FALSE(RemoveCurrent(workspace));
   EXPECT_EQ(app.settings.registry.count, 1);
   EXPECT_STREQ(app.settings.registry.Current()->name, "Mod");
   EXPECT_TRUE(TestPathExists(game.Data("a.esp")));
@@ -110,7 +113,7 @@ TEST(RemoveCurrent, DropsTheEntryLikeForget) {
   AddModWithFiles("B", {"b.esp"});
   AddModWithFiles("C", {"c.esp", "a.esp"});
   ASSERT_TRUE(app.settings.registry.SelectMod("A"));
-  ASSERT_TRUE(app.settings.registry.RemoveCurrent(app.dataFolder));
+  ASSERT_TRUE(RemoveCurrent(AppWorkspace()));
   // a.esp is C's too; C now sits in the first slot and still protects it.
   EXPECT_EQ(FilesBelow(game.Data("")), (Names{"a.esp", "b.esp", "c.esp"}));
   ASSERT_EQ(app.settings.registry.count, 2);
@@ -118,9 +121,9 @@ TEST(RemoveCurrent, DropsTheEntryLikeForget) {
   EXPECT_STREQ(app.settings.registry.items[1].name, "B");
   EXPECT_EQ(app.settings.registry.current, -1);
   ASSERT_TRUE(app.settings.registry.SelectMod("B"));
-  ASSERT_TRUE(app.settings.registry.RemoveCurrent(app.dataFolder));
+  ASSERT_TRUE(RemoveCurrent(AppWorkspace()));
   ASSERT_TRUE(app.settings.registry.SelectMod("C"));
-  ASSERT_TRUE(app.settings.registry.RemoveCurrent(app.dataFolder));
+  ASSERT_TRUE(RemoveCurrent(AppWorkspace()));
   EXPECT_EQ(FilesBelow(game.Data("")), Names{});
 }
 

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "app/app_state.h"
+#include "app/size_text.h"
 #include "platform/text.h"
 #include "archive/rar_builder.h"
 #include "archive/seven_zip_samples.h"
@@ -159,7 +160,7 @@ bool ReadSettings(const std::string& folder, SavedSettings* settings) {
   std::string bytes;
   if (!ReadFileBytes(folder + "\\Kelva.cfg", &bytes)) return false;
   app.settings.gameFolder[0] = app.settings.zipFolder[0] = '\0';
-  settings->version = ParseSettings(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), nullptr);
+  settings->version = ParseSettings(&app.settings, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), nullptr);
   settings->promptOnRemove = app.settings.header.promptOnRemove != 0;
   settings->baseScanned = app.settings.header.baseScanned != 0;
   settings->gameFolder = app.settings.gameFolder;
@@ -195,7 +196,7 @@ bool WriteSettings(const std::string& folder, const GameFixture& game, bool prom
     for (const std::string& file : mod.files) app.settings.registry.AddFileToCurrent(file.c_str());
     app.settings.registry.Current()->totalSize = mod.totalSize;
   }
-  return SaveSettings();
+  return SaveSettings(&app.settings);
 }
 
 bool WriteSettingsBytes(const std::string& folder, uint32_t version, const std::string& gameFolder,
@@ -213,7 +214,7 @@ bool WriteSettingsBytes(const std::string& folder, uint32_t version, const std::
     SaveRegistry(app.settings.registry, &records);
     bytes += records;
   } else {
-    SerializeSettings(&bytes);
+    SerializeSettings(app.settings, &bytes);
   }
   return WriteFileBytes(folder + "\\Kelva.cfg", bytes);
 }

@@ -40,6 +40,7 @@ class BackgroundJob : public ::testing::Test {
 // A worker that walks percent up slowly and, last of all, marks its job
 // finished in the job's own data and sets done.
 struct SlowJob {
+  ProgressState progress;
   std::thread::id ranOn;
   bool finished = false;
   int steps = 0;
@@ -49,12 +50,12 @@ void SlowWorker(void* argument) {
   SlowJob* job = static_cast<SlowJob*>(argument);
   job->ranOn = std::this_thread::get_id();
   for (int i = 0; i < job->steps; ++i) {
-    SetPercent(app.progress, i * 100 / job->steps);
+    SetPercent(job->progress, i * 100 / job->steps);
     SleepMilliseconds(10);
   }
-  SetPercent(app.progress, 99);
+  SetPercent(job->progress, 99);
   job->finished = true;
-  MarkDone(app.progress);
+  MarkDone(job->progress);
 }
 
 bool NoThread(ThreadEntry, void*) { return false; }
@@ -62,7 +63,7 @@ bool NoThread(ThreadEntry, void*) { return false; }
 TEST_F(BackgroundJob, WaitsForTheWorkerAndSamplesItsProgress) {
   SlowJob job;
   job.steps = 60;
-  RunBackgroundJob(SlowWorker, &job, "Scanning Slow.esp");
+  RunBackgroundJob(job.progress, SlowWorker, &job, "Scanning Slow.esp");
   // Everything the worker did is seen once the call returns.
   EXPECT_TRUE(job.finished);
   EXPECT_NE(job.ranOn, std::this_thread::get_id());
@@ -81,7 +82,7 @@ TEST_F(BackgroundJob, WaitsForTheWorkerAndSamplesItsProgress) {
 TEST_F(BackgroundJob, AWorkerWithoutAThreadRunsInline) {
   SlowJob job;
   job.steps = 3;
-  RunBackgroundJobWith(NoThread, SlowWorker, &job, "Installing Inline.zip");
+  RunBackgroundJobWith(NoThread, job.progress, SlowWorker, &job, "Installing Inline.zip");
   EXPECT_TRUE(job.finished);
   EXPECT_EQ(job.ranOn, std::this_thread::get_id());
   ASSERT_EQ(samples.size(), 1u);
@@ -95,7 +96,7 @@ TEST_F(BackgroundJob, AJobThatEndsAtOnceIsNotWaitedFor) {
   auto start = std::chrono::steady_clock::now();
   for (int i = 0; i < 4; ++i) {
     SlowJob job;
-    RunBackgroundJob(SlowWorker, &job, "quick");
+    RunBackgroundJob(job.progress, SlowWorker, &job, "quick");
     EXPECT_TRUE(job.finished);
   }
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(250));
@@ -107,14 +108,16 @@ TEST_F(BackgroundJob, AJobThatEndsAtOnceIsNotWaitedFor) {
 }
 
 TEST_F(BackgroundJob, ASecondJobStartsFromZero) {
-  SlowJob first;
-  RunBackgroundJob(SlowWorker, &first, "first");
-  ASSERT_TRUE(IsDone(app.progress));
-  // The done left by the first job must not end the second one's wait.
-  SlowJob second;
+  // One job's state run twice: the done left by the first run must not
+  // end the second one's wait.
+  SlowJob job;
+  RunBackgroundJob(job.progress, SlowWorker, &job, "first");
+  ASSERT_TRUE(IsDone(job.progress));
+  SlowJob& second = job;
+  second.finished = false;
   second.steps = 40;
   samples.clear();
-  RunBackgroundJob(SlowWorker, &second, "second");
+  RunBackgroundJob(second.progress, SlowWorker, &second, "second");
   EXPECT_TRUE(second.finished);
   ASSERT_GE(samples.size(), 1u);
   EXPECT_TRUE(samples.back().done);

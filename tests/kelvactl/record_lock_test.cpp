@@ -32,7 +32,7 @@ struct SharedFolder : KelvactlGame {
   // Holds the folder's lock in this process, as another program would.
   bool Hold() {
     strcpy(app.settings.settingsFolder, (settings + "/").c_str());
-    return BeginRecordChange(0);
+    return BeginRecordChange(app.settings.settingsFolder, 0) == kRecordChangeBegun;
   }
 };
 

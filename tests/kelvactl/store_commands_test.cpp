@@ -168,14 +168,14 @@ TEST(KelvactlStore, AnotherProgramsChangeOfTheStoreIsSeen) {
   WriteTestFile(k.game.Data("Textures/x.dds"), "o");
   k.Install("A", "a", "--replace");
   strcpy(app.settings.settingsFolder, (k.settings + "\\").c_str());
-  LoadSettings(nullptr);
+  LoadAppSettings(nullptr);
   EXPECT_EQ(app.settings.kept.index.paths.size(), 1u);
-  EXPECT_FALSE(SettingsFileChangedOnDisk());
+  EXPECT_FALSE(SettingsFileChangedOnDisk(app.settings));
   EXPECT_EQ(k.Run({"store", "--clear"}).exitCode, 0);
-  EXPECT_TRUE(SettingsFileChangedOnDisk());
-  LoadSettings(nullptr);
+  EXPECT_TRUE(SettingsFileChangedOnDisk(app.settings));
+  LoadAppSettings(nullptr);
   EXPECT_TRUE(app.settings.kept.index.paths.empty());
-  EXPECT_FALSE(SettingsFileChangedOnDisk());
+  EXPECT_FALSE(SettingsFileChangedOnDisk(app.settings));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The shared byte-string helpers: the trailing '\', whole-or-nothing
 // copies and the size display's text.
+#include "app/size_text.h"
 #include "platform/text.h"
 
 #include <gtest/gtest.h>

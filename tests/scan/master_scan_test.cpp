@@ -49,7 +49,7 @@ class MasterScan : public ::testing::Test {
   void LoadWrittenSettings() {
     app.settings.registry.Clear();
     app.settings.header = DefaultSettingsHeader();
-    LoadSettings(nullptr);
+    LoadAppSettings(nullptr);
   }
   GameFolder* game = nullptr;
   Questions questions;
@@ -73,7 +73,7 @@ TEST_F(MasterScan, RecordsTheSoundGroupsItNames) {
       tooLong,
   });
   game->Put("Morrowind.ESM", master);
-  ASSERT_TRUE(ScanMaster((game->dataFolder + "morrowind.esm").c_str(), "Morrowind"));
+  ASSERT_TRUE(ScanMaster(AppWorkspace(), (game->dataFolder + "morrowind.esm").c_str(), "Morrowind"));
   EXPECT_EQ(FilesOf("Morrowind"), (std::vector<std::string>{
                                       "Morrowind.esm",
                                       "Sound\\Fx\\magic\\bell.wav",
@@ -99,17 +99,17 @@ TEST_F(MasterScan, RepeatsAreListedOnceInFirstSeenOrder) {
     if (i >= 10) names.push_back("Vo\\line_" + std::to_string(i - 10) + ".mp3");
   }
   game->Put("Morrowind.esm", GamePlugin(names));
-  ASSERT_TRUE(ScanMaster((game->dataFolder + "Morrowind.esm").c_str(), "Morrowind"));
+  ASSERT_TRUE(ScanMaster(AppWorkspace(), (game->dataFolder + "Morrowind.esm").c_str(), "Morrowind"));
   EXPECT_EQ(FilesOf("Morrowind"), expected);
 }
 
 TEST_F(MasterScan, ShortMastersAndRefusals) {
   game->Put("tribunal.esm", "Fx.");
-  ASSERT_TRUE(ScanMaster((game->dataFolder + "tribunal.esm").c_str(), "Tribunal"));
+  ASSERT_TRUE(ScanMaster(AppWorkspace(), (game->dataFolder + "tribunal.esm").c_str(), "Tribunal"));
   EXPECT_EQ(FilesOf("Tribunal"), std::vector<std::string>{"Tribunal.esm"});
   EXPECT_EQ(TotalSizeOf("Tribunal"), 4u);
-  EXPECT_FALSE(ScanMaster((game->dataFolder + "tribunal.esm").c_str(), "TRIBUNAL"));
-  EXPECT_FALSE(ScanMaster((game->dataFolder + "bloodmoon.esm").c_str(), "Bloodmoon"));
+  EXPECT_FALSE(ScanMaster(AppWorkspace(), (game->dataFolder + "tribunal.esm").c_str(), "TRIBUNAL"));
+  EXPECT_FALSE(ScanMaster(AppWorkspace(), (game->dataFolder + "bloodmoon.esm").c_str(), "Bloodmoon"));
   EXPECT_EQ(app.settings.registry.count, 1);
   EXPECT_EQ(questions.titles.size(), 1u);
 }
@@ -149,7 +149,7 @@ TEST_F(MasterScan, OfferAsksOnlyWhenAScanIsDue) {
     app.settings.header.tribunalScanned = c.tribunalScanned;
     app.settings.header.bloodmoonScanned = c.bloodmoonScanned;
 
-    OfferMasterScan();
+    OfferMasterScan(&app.settings, app.dataFolder);
 
     if (c.asked) {
       EXPECT_EQ(questions.asked,
@@ -176,7 +176,7 @@ TEST_F(MasterScan, OfferAsksOnlyWhenAScanIsDue) {
     EXPECT_EQ(app.settings.registry.count, static_cast<int32_t>(c.scanned.size()));
     // At the next start nothing is due.
     questions.asked.clear();
-    OfferMasterScan();
+    OfferMasterScan(&app.settings, app.dataFolder);
     EXPECT_TRUE(questions.asked.empty());
   }
 }
@@ -185,7 +185,7 @@ TEST_F(MasterScan, EachSoundStandsInTheFirstMasterThatNamesIt) {
   game->Put("Morrowind.esm", GamePlugin({"Fx\\shared.wav", "Vo\\base.mp3"}));
   game->Put("Tribunal.esm", GamePlugin({"FX\\SHARED.wav", "Vo\\tribunal.mp3"}));
   game->Put("Bloodmoon.esm", GamePlugin({"fx\\shared.WAV", "Vo\\tribunal.mp3", "Cr\\wolf.wav"}));
-  OfferMasterScan();
+  OfferMasterScan(&app.settings, app.dataFolder);
   EXPECT_EQ(FilesOf("Morrowind"),
             (std::vector<std::string>{"Morrowind.esm", "Sound\\Fx\\shared.wav", "Sound\\Vo\\base.mp3"}));
   EXPECT_EQ(FilesOf("Tribunal"), (std::vector<std::string>{"Tribunal.esm", "Sound\\Vo\\tribunal.mp3"}));
@@ -198,7 +198,7 @@ TEST_F(MasterScan, ReadErrorMidwayIsAnUnreadableMaster) {
   game->Put("Morrowind.esm", GamePlugin({"Fx\\a.wav"}) + std::string(300 * 1024, 'z') + GamePlugin({"Vo\\b.wav"}));
   {
     FailingScanReads failing(150 * 1024);
-    OfferMasterScan();
+    OfferMasterScan(&app.settings, app.dataFolder);
   }
   EXPECT_EQ(questions.titles, std::vector<std::string>{"Scanning Morrowind.esm"});
   EXPECT_EQ(app.settings.registry.count, 0);
@@ -213,7 +213,7 @@ TEST_F(MasterScan, FlagsAreSetEvenWhenTheScanMakesNoEntry) {
   // An entry named "Morrowind" already there.
   game->Put("Morrowind.esm", GamePlugin({"Fx\\a.wav"}));
   ASSERT_TRUE(app.settings.registry.AddMod("morrowind"));
-  OfferMasterScan();
+  OfferMasterScan(&app.settings, app.dataFolder);
   EXPECT_EQ(questions.asked.size(), 2u);
   EXPECT_EQ(app.settings.registry.count, 1);
   EXPECT_TRUE(questions.titles.empty());

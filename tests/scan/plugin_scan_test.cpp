@@ -12,6 +12,7 @@
 #include "scan/game_files.h"
 #include "scan/scan_job.h"
 #include "scan/scan_pass.h"
+#include "support/job_watch.h"
 
 namespace {
 
@@ -72,7 +73,7 @@ TEST_F(PluginScan, RecordsThePluginAndWhatItNamesInOrder) {
       "walk.kf",
   });
   game->Put("MyPlugin.esp", plugin);
-  ASSERT_TRUE(ScanPlugin(game->At("MyPlugin.esp").c_str(), "My Plugin"));
+  ASSERT_TRUE(ScanPlugin(AppWorkspace(), game->At("MyPlugin.esp").c_str(), "My Plugin"));
 
   ASSERT_STREQ(app.settings.registry.Current()->name, "My Plugin");
   EXPECT_EQ(CurrentFiles(), (std::vector<std::string>{
@@ -88,13 +89,13 @@ TEST_F(PluginScan, RecordsThePluginAndWhatItNamesInOrder) {
                       static_cast<uint32_t>(mesh.size() + 1) + 1;
   EXPECT_EQ(app.settings.registry.Current()->totalSize, expected);
   EXPECT_EQ(log.titles.back(), "Scanning My Plugin.esp");
-  EXPECT_TRUE(IsDone(app.progress));
+  EXPECT_TRUE(WatchedJobs().lastDone);
 }
 
 TEST_F(PluginScan, TemporaryNamesAndShortPlugins) {
   // Three bytes: no position to test; only the plugin is recorded.
   game->Put("Tiny.esp", ".ni");
-  ASSERT_TRUE(ScanPlugin(game->At("Tiny.esp").c_str(), "|Tiny"));
+  ASSERT_TRUE(ScanPlugin(AppWorkspace(), game->At("Tiny.esp").c_str(), "|Tiny"));
   EXPECT_STREQ(app.settings.registry.Current()->name, "|Tiny");
   EXPECT_EQ(CurrentFiles(), std::vector<std::string>{"Tiny.esp"});
   EXPECT_EQ(app.settings.registry.Current()->totalSize, 4u);
@@ -105,7 +106,7 @@ TEST_F(PluginScan, TemporaryNamesAndShortPlugins) {
   // the mod's name all the same; an empty one counts 1.
   ScratchFolder elsewhere;
   WriteTestFile(elsewhere.At("Other.esp"), "");
-  ASSERT_TRUE(ScanPlugin(elsewhere.At("Other.esp").c_str(), "Renamed"));
+  ASSERT_TRUE(ScanPlugin(AppWorkspace(), elsewhere.At("Other.esp").c_str(), "Renamed"));
   EXPECT_EQ(CurrentFiles(), std::vector<std::string>{"Renamed.esp"});
   EXPECT_EQ(app.settings.registry.Current()->totalSize, 1u);
 }
@@ -127,12 +128,12 @@ TEST_F(PluginScan, RefusalsChangeNothing) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    SetPercent(app.progress, 42);
-    EXPECT_FALSE(ScanPlugin(c.path.c_str(), c.name.c_str()));
+    int jobsBefore = WatchedJobs().jobs;
+    EXPECT_FALSE(ScanPlugin(AppWorkspace(), c.path.c_str(), c.name.c_str()));
     EXPECT_EQ(app.settings.registry.count, 1);
     EXPECT_EQ(app.settings.registry.current, 0);
     EXPECT_TRUE(CurrentFiles().empty());
-    EXPECT_EQ(LoadPercent(app.progress), 42);  // no job was started
+    EXPECT_EQ(WatchedJobs().jobs, jobsBefore);  // no job was started
   }
   EXPECT_TRUE(log.titles.empty());
   // What the window asks before it scans; the mark does not count.
@@ -140,7 +141,7 @@ TEST_F(PluginScan, RefusalsChangeNothing) {
   EXPECT_FALSE(ScanFitsName(("|" + longest + "x").c_str()));
   EXPECT_TRUE(ScanFitsName(longest.c_str()));
   EXPECT_TRUE(ScanFitsName(("|" + longest).c_str()));
-  ASSERT_TRUE(ScanPlugin(game->At("Mod.esp").c_str(), ("|" + longest).c_str()));
+  ASSERT_TRUE(ScanPlugin(AppWorkspace(), game->At("Mod.esp").c_str(), ("|" + longest).c_str()));
   EXPECT_EQ(CurrentFiles(), (std::vector<std::string>{longest + ".esp", "Sound\\a.wav"}));
   EXPECT_EQ(log.titles.back(), "Scanning " + longest + ".esp");
 }
@@ -154,13 +155,13 @@ TEST_F(PluginScan, ReadErrorMidwayKeepsNoEntry) {
   ASSERT_TRUE(app.settings.registry.AddMod("Other"));
   {
     FailingScanReads failing(200 * 1024);
-    EXPECT_FALSE(ScanPlugin(game->At("Cut.esp").c_str(), "Cut"));
+    EXPECT_FALSE(ScanPlugin(AppWorkspace(), game->At("Cut.esp").c_str(), "Cut"));
   }
   EXPECT_EQ(app.settings.registry.count, 1);
   EXPECT_EQ(FilesOf("Cut"), std::vector<std::string>{});
   EXPECT_EQ(log.titles.back(), "Scanning Cut.esp");
   // The whole file read is the plain scan.
-  ASSERT_TRUE(ScanPlugin(game->At("Cut.esp").c_str(), "Cut"));
+  ASSERT_TRUE(ScanPlugin(AppWorkspace(), game->At("Cut.esp").c_str(), "Cut"));
   EXPECT_EQ(FilesOf("Cut"), (std::vector<std::string>{"Cut.esp", "Sound\\a.wav"}));
 }
 
@@ -198,19 +199,22 @@ TEST_F(PluginScan, FileReadInPiecesScansLikeTheWholeBlock) {
     }
   }
   game->Put("Big.esp", plugin);
-  ASSERT_TRUE(ScanPlugin(game->At("Big.esp").c_str(), "Big"));
+  ASSERT_TRUE(ScanPlugin(AppWorkspace(), game->At("Big.esp").c_str(), "Big"));
   std::vector<std::string> fromFile = CurrentFiles();
   uint32_t sizeFromFile = app.settings.registry.Current()->totalSize;
   EXPECT_GT(fromFile.size(), 350u);
   int32_t size = static_cast<int32_t>(plugin.size() + 1);
-  EXPECT_EQ(LoadPercent(app.progress), ScanPercent(size - 5, size));
+  EXPECT_EQ(WatchedJobs().lastPercent, ScanPercent(size - 5, size));
   for (size_t i = 1; i < log.percents.size(); ++i) EXPECT_LE(log.percents[i - 1], log.percents[i]);
   EXPECT_LT(log.percents.back(), 100);
 
   ASSERT_TRUE(app.settings.registry.AddMod("Big in memory"));
   ASSERT_TRUE(app.settings.registry.AddFileToCurrent("Big in memory.esp"));
   app.settings.registry.Current()->totalSize = static_cast<uint32_t>(size);
-  ScanJob job{reinterpret_cast<const unsigned char*>(plugin.data()), size};
+  ScanJob job;
+  job.workspace = AppWorkspace();
+  job.bytes = reinterpret_cast<const unsigned char*>(plugin.data());
+  job.size = size;
   ScanPluginWorker(&job);
   std::vector<std::string> fromMemory = CurrentFiles();
   fromMemory[0] = "Big.esp";

@@ -21,7 +21,7 @@ TEST(PluginScanPosix, NamesWindowsPutsElsewhereAreNotRecorded) {
       game.Put(name, "mesh");
     }
     game.Put("Mod.esp", GamePlugin({"CON.nif", "lpt1.x.nif", "a:b.nif", "cut \\x.nif", "ok.nif"}));
-    ASSERT_TRUE(ScanPlugin(game.At("Mod.esp").c_str(), "Mod"));
+    ASSERT_TRUE(ScanPlugin(AppWorkspace(), game.At("Mod.esp").c_str(), "Mod"));
     EXPECT_EQ(CurrentFiles(), (std::vector<std::string>{"Mod.esp", "Meshes\\ok.nif"}));
   }
   ResetAppState();

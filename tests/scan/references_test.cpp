@@ -77,10 +77,10 @@ class ScanLookup : public ::testing::Test {
     delete game;
     ResetAppState();
   }
-  int32_t Find(int32_t (*lookup)(char*), const char* reference, std::string* rewritten) {
+  int32_t Find(int32_t (*lookup)(const Workspace&, char*), const char* reference, std::string* rewritten) {
     char name[kPathCapacity];
     strcpy(name, reference);
-    int32_t size = lookup(name);
+    int32_t size = lookup(AppWorkspace(), name);
     *rewritten = name;
     return size;
   }
@@ -197,7 +197,7 @@ TEST_F(ScanLookup, MeshScanRecordsEachTextureOnce) {
   game->Put("Meshes/m.nif", GameMesh({"a.tga", "B.TGA", "a.dds", "missing.tga", "walk.kf", "c.bmp"}) +
                                 std::string("walk.kf\0walk.kfs\0", 17));
   ASSERT_TRUE(app.settings.registry.AddMod("Mod"));
-  ScanMesh((game->dataFolder + "Meshes\\m.nif").c_str());
+  ScanMesh(AppWorkspace(), (game->dataFolder + "Meshes\\m.nif").c_str());
   // "walk.kf" followed by a NUL or a length byte names nothing; followed
   // by 's' it looks for a texture of the stem's name.
   EXPECT_EQ(CurrentFiles(), (std::vector<std::string>{"Textures\\a.dds", "Textures\\B.tga", "Textures\\c.bmp",
@@ -209,14 +209,14 @@ TEST_F(ScanLookup, MeshesTooShortOrUnreadableNameNothing) {
   game->Put("Textures/a.dds", "aaaa");
   game->Put("Meshes/short.nif", ".dd");
   ASSERT_TRUE(app.settings.registry.AddMod("Mod"));
-  ScanMesh((game->dataFolder + "Meshes\\short.nif").c_str());
-  ScanMesh((game->dataFolder + "Meshes\\missing.nif").c_str());
+  ScanMesh(AppWorkspace(), (game->dataFolder + "Meshes\\short.nif").c_str());
+  ScanMesh(AppWorkspace(), (game->dataFolder + "Meshes\\missing.nif").c_str());
   // Four bytes are enough for a match at position 0.
   const unsigned char four[] = {'.', 'd', 'd', 's'};
-  ScanMeshBytes(four, 4);
+  ScanMeshBytes(AppWorkspace(), four, 4);
   EXPECT_TRUE(CurrentFiles().empty());
   const unsigned char named[] = {'a', '.', 'd', 'd', 's'};
-  ScanMeshBytes(named, 5);
+  ScanMeshBytes(AppWorkspace(), named, 5);
   EXPECT_EQ(CurrentFiles(), std::vector<std::string>{"Textures\\a.dds"});
 }
 

@@ -24,7 +24,7 @@ class ScanCommands : public ::testing::Test {
   void LoadWritten() {
     ResetAppState();
     strcpy(app.settings.settingsFolder, settings.Path().c_str());
-    ASSERT_NE(LoadSettings(nullptr), 0u);
+    ASSERT_NE(LoadAppSettings(nullptr), 0u);
   }
 
   GameFolder game;

@@ -64,9 +64,11 @@ TEST(ScanPass, PiecesCutTheSameNamesAsTheWholeBlock) {
   int32_t size = static_cast<int32_t>(bytes.size() + 1);
 
   std::vector<std::string> whole;
-  ScanJob inMemory{reinterpret_cast<const unsigned char*>(bytes.data()), size};
+  ScanJob inMemory;
+  inMemory.bytes = reinterpret_cast<const unsigned char*>(bytes.data());
+  inMemory.size = size;
   ScanPositions(&inMemory, "ntbdwm", CollectName, &whole);
-  EXPECT_EQ(LoadPercent(app.progress), ScanPercent(size - 5, size));
+  EXPECT_EQ(LoadPercent(inMemory.progress), ScanPercent(size - 5, size));
 
   size_t wanted = 0;
   for (size_t p = 0; p + 4 <= bytes.size(); ++p) {
@@ -77,12 +79,11 @@ TEST(ScanPass, PiecesCutTheSameNamesAsTheWholeBlock) {
   ScanJob job;
   ASSERT_TRUE(OpenScanFile(scratch.At("mixed.esp").c_str(), &job));
   EXPECT_EQ(job.size, size);
-  SetPercent(app.progress, 0);
   std::vector<std::string> pieces;
   ScanPositions(&job, "ntbdwm", CollectName, &pieces);
   CloseScanFile(&job);
   EXPECT_EQ(pieces, whole);
-  EXPECT_EQ(LoadPercent(app.progress), ScanPercent(size - 5, size));
+  EXPECT_EQ(LoadPercent(job.progress), ScanPercent(size - 5, size));
   ResetAppState();
 }
 
@@ -96,6 +97,7 @@ TEST(ScanPass, ReadErrorMidwayFailsThePass) {
   ASSERT_TRUE(OpenScanFile(scratch.At("mixed.esp").c_str(), &job));
   EXPECT_TRUE(ScanPositions(&job, "ntbdwm", CollectName, &whole));
   CloseScanFile(&job);
+  SetPercent(job.progress, 0);
   ASSERT_TRUE(OpenScanFile(scratch.At("mixed.esp").c_str(), &job));
   {
     FailingScanReads failing(300 * 1024);
@@ -104,7 +106,7 @@ TEST(ScanPass, ReadErrorMidwayFailsThePass) {
   CloseScanFile(&job);
   ASSERT_LT(part.size(), whole.size());
   EXPECT_EQ(part, std::vector<std::string>(whole.begin(), whole.begin() + static_cast<long>(part.size())));
-  EXPECT_LT(LoadPercent(app.progress), 50);
+  EXPECT_LT(LoadPercent(job.progress), 50);
   ResetAppState();
 }
 

@@ -51,7 +51,7 @@ class SettingsFile : public ::testing::Test {
     EXPECT_TRUE(WriteTestFile(CfgPath(), bytes));
     strcpy(app.settings.gameFolder, "start game\\");
     strcpy(app.settings.zipFolder, "start zip\\");
-    return LoadSettings(list);
+    return LoadAppSettings(list);
   }
   void AddModWithFiles(const char* name, uint32_t totalSize, const std::vector<const char*>& files) {
     ASSERT_TRUE(app.settings.registry.AddMod(name));
@@ -71,7 +71,7 @@ TEST_F(SettingsFile, SavedBytesAreTheFileFormat) {
   AddModWithFiles("Morrowind", 7, {"Sound\\Fx\\a.wav"});
   AddModWithFiles("Tree", 0x01020304, {"Meshes\\t.nif", "t.esp"});
   AddModWithFiles("E", 5, {});
-  ASSERT_TRUE(SaveSettings());
+  ASSERT_TRUE(SaveAppSettings());
 
   const std::string header = std::string("KLVA\x00\x50\x01\x00\x00\x01\x00\x01", 12) + std::string(124, '\0');
   const std::string rest(
@@ -98,7 +98,7 @@ TEST_F(SettingsFile, SavedBytesAreTheFileFormat) {
   ResetAppState();
   strcpy(app.settings.settingsFolder, scratch.Path().c_str());
   strcpy(app.settings.gameFolder, "G\\");
-  ASSERT_TRUE(SaveSettings());
+  ASSERT_TRUE(SaveAppSettings());
   EXPECT_EQ(Saved(), std::string("KLVA\x00\x50\x01\x00\x01", 9) + std::string(127, '\0') +
                          std::string("\x02\x00\x00\x00" "G\\" "\x00\x00\x00\x00" "\x00\x00\x00\x00", 14));
 }
@@ -110,7 +110,7 @@ TEST_F(SettingsFile, NoFileGivesTheDefaultHeaderAndWritesNothing) {
   EXPECT_EQ(Load("", &list), 0u) << "an empty file is no usable file";
   ASSERT_EQ(remove(CfgPath().c_str()), 0);
 
-  EXPECT_EQ(LoadSettings(&list), 0u);
+  EXPECT_EQ(LoadAppSettings(&list), 0u);
   EXPECT_EQ(HeaderHeld(), HeaderBytes(0x15000, 1));
   EXPECT_EQ(app.settings.registry.count, 0);
   EXPECT_EQ(app.settings.registry.current, -1);
@@ -119,7 +119,7 @@ TEST_F(SettingsFile, NoFileGivesTheDefaultHeaderAndWritesNothing) {
   EXPECT_STREQ(app.settings.zipFolder, "start zip\\");
   EXPECT_FALSE(TestPathExists(CfgPath()));
 
-  ASSERT_TRUE(SaveSettings());
+  ASSERT_TRUE(SaveAppSettings());
   EXPECT_EQ(Saved(), HeaderBytes(0x15000, 1) + Stored("start game\\") + Stored("start zip\\") + Le32(0));
 }
 
@@ -129,14 +129,14 @@ TEST_F(SettingsFile, NoFileGivesTheDefaultHeaderAndWritesNothing) {
 TEST_F(SettingsFile, UnreadableFileLeavesTheRecordAsItWas) {
   AddModWithFiles("Kept", 1, {"kept.esp"});
   app.settings.header.promptOnRemove = 0;
-  ASSERT_TRUE(SaveSettings());
+  ASSERT_TRUE(SaveAppSettings());
   const std::string header = HeaderHeld();
   ASSERT_EQ(remove(CfgPath().c_str()), 0);
   ASSERT_TRUE(WriteTestFile(scratch.At("Kelva.cfg/inside"), "x"));
 
   NameList list;
-  EXPECT_EQ(LoadSettings(&list), 0u);
-  EXPECT_TRUE(SettingsFileUnreadable());
+  EXPECT_EQ(LoadAppSettings(&list), 0u);
+  EXPECT_TRUE(app.settings.unreadable);
   EXPECT_EQ(Names(), std::vector<std::string>({"Kept"}));
   EXPECT_EQ(FilesOf(0), std::vector<std::string>({"kept.esp"}));
   EXPECT_EQ(HeaderHeld(), header);
@@ -144,8 +144,8 @@ TEST_F(SettingsFile, UnreadableFileLeavesTheRecordAsItWas) {
 
   ASSERT_EQ(remove(scratch.At("Kelva.cfg/inside").c_str()), 0);
   ASSERT_TRUE(RemoveEmptyFolder(CfgPath().c_str()));
-  EXPECT_EQ(LoadSettings(nullptr), 0u);
-  EXPECT_FALSE(SettingsFileUnreadable()) << "no file at all is the empty record";
+  EXPECT_EQ(LoadAppSettings(nullptr), 0u);
+  EXPECT_FALSE(app.settings.unreadable) << "no file at all is the empty record";
   EXPECT_EQ(app.settings.registry.count, 0);
 }
 
@@ -185,7 +185,7 @@ TEST_F(SettingsFile, EachVersionHoldsItsOwnParts) {
 
     // The next save converts the file to the current version, with both
     // folder strings.
-    ASSERT_TRUE(SaveSettings());
+    ASSERT_TRUE(SaveAppSettings());
     EXPECT_EQ(Saved(), HeaderBytes(0x15000, row.promptOnRemove, 1, 1, 0) + Stored(row.gameFolder) +
                            Stored(row.zipFolder) + registry);
   }
@@ -260,7 +260,7 @@ TEST_F(SettingsFile, DamagedFilesKeepWhatWasReadWhole) {
       strcpy(app.settings.gameFolder, "start game\\");
       strcpy(app.settings.zipFolder, "start zip\\");
       NameList list;
-      check(ParseSettings(exact.data(), exact.size(), &list), list);
+      check(ParseSettings(&app.settings, exact.data(), exact.size(), &list), list);
     }
     // ...and from the disk, which is left as it was.
     NameList list;
@@ -298,13 +298,13 @@ TEST_F(SettingsFile, SaveThenLoadGivesEverythingBack) {
   for (int i = 0; i < 40; ++i) ASSERT_TRUE(app.settings.registry.AddMod(("mod " + std::to_string(i)).c_str()));
   const std::vector<std::string> names = Names();
   const std::string header = HeaderHeld();
-  ASSERT_TRUE(SaveSettings());
+  ASSERT_TRUE(SaveAppSettings());
   const std::string first = Saved();
 
   ResetAppState();
   strcpy(app.settings.settingsFolder, scratch.Path().c_str());
   NameList list;
-  EXPECT_EQ(LoadSettings(&list), 0x15000u);
+  EXPECT_EQ(LoadAppSettings(&list), 0x15000u);
   EXPECT_EQ(HeaderHeld(), header);
   EXPECT_EQ(HeaderHeld(), HeaderBytes(0x15000, 0, 1, 0, 1, 0x5A));
   EXPECT_STREQ(app.settings.gameFolder, "C:\\J\xe9u\\");
@@ -320,7 +320,7 @@ TEST_F(SettingsFile, SaveThenLoadGivesEverythingBack) {
   for (int32_t i = 0; i < app.settings.registry.count; ++i) {
     EXPECT_EQ(app.settings.registry.items[i].fileCapacity, app.settings.registry.items[i].fileCount);
   }
-  ASSERT_TRUE(SaveSettings());
+  ASSERT_TRUE(SaveAppSettings());
   EXPECT_EQ(Saved(), first);
 }
 
@@ -340,7 +340,7 @@ TEST_F(SettingsFile, LoadedNamesLiveThroughEveryChange) {
     if (fromDisk) {
       ASSERT_EQ(Load(bytes, &list), 0x15000u);
     } else {
-      ASSERT_EQ(ParseSettings(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), &list), 0x15000u);
+      ASSERT_EQ(ParseSettings(&app.settings, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), &list), 0x15000u);
     }
     EXPECT_EQ(Names(), (std::vector<std::string>{"Alpha", "Beta", ""}));
     EXPECT_EQ(FilesOf(0), (std::vector<std::string>{"a.esp", "Meshes\\a.nif", "Textures\\a.dds"}));
@@ -357,9 +357,9 @@ TEST_F(SettingsFile, LoadedNamesLiveThroughEveryChange) {
     ASSERT_TRUE(app.settings.registry.AddFileToCurrent("g.esp"));
     EXPECT_EQ(Names(), (std::vector<std::string>{"Alpha renamed", "", "Gamma"}));
     EXPECT_EQ(FilesOf(0), (std::vector<std::string>{"a.esp", "Meshes\\a.nif", "Icons\\kept.tga"}));
-    ASSERT_TRUE(SaveSettings());
+    ASSERT_TRUE(SaveAppSettings());
     // A second load replaces the first one's block.
-    ASSERT_EQ(LoadSettings(&list), 0x15000u);
+    ASSERT_EQ(LoadAppSettings(&list), 0x15000u);
     EXPECT_EQ(Names(), (std::vector<std::string>{"Alpha renamed", "", "Gamma"}));
     EXPECT_EQ(FilesOf(2), std::vector<std::string>{"g.esp"});
   }
@@ -379,7 +379,7 @@ TEST_F(SettingsFile, MasterEntriesStayOffTheListButOtherCasesShow) {
 
 TEST_F(SettingsFile, FailedSaveLeavesTheOldFileWhole) {
   AddModWithFiles("Old", 1, {"old.esp"});
-  ASSERT_TRUE(SaveSettings());
+  ASSERT_TRUE(SaveAppSettings());
   const std::string old = Saved();
   AddModWithFiles("New", 2, {"new.esp"});
 
@@ -388,7 +388,7 @@ TEST_F(SettingsFile, FailedSaveLeavesTheOldFileWhole) {
   ScratchFolder blocked;
   strcpy(app.settings.settingsFolder, blocked.Path().c_str());
   ASSERT_TRUE(WriteTestFile(blocked.At("Kelva.cfg/keep"), "x"));
-  EXPECT_FALSE(SaveSettings());
+  EXPECT_FALSE(SaveAppSettings());
   EXPECT_TRUE(TestPathExists(blocked.At("Kelva.cfg/keep")));
   EXPECT_FALSE(TestPathExists(blocked.At("Kelva.new")));
 
@@ -397,7 +397,7 @@ TEST_F(SettingsFile, FailedSaveLeavesTheOldFileWhole) {
   ScratchFolder neither;
   strcpy(app.settings.settingsFolder, neither.Path().c_str());
   ASSERT_TRUE(WriteTestFile(neither.At("Kelva.new/keep"), "x"));
-  EXPECT_FALSE(SaveSettings());
+  EXPECT_FALSE(SaveAppSettings());
   EXPECT_FALSE(TestPathExists(neither.At("Kelva.cfg")));
   EXPECT_TRUE(TestPathExists(neither.At("Kelva.new/keep")));
   strcpy(app.settings.settingsFolder, scratch.Path().c_str());
@@ -406,24 +406,24 @@ TEST_F(SettingsFile, FailedSaveLeavesTheOldFileWhole) {
 
 TEST_F(SettingsFile, WithoutRoomForATemporaryFileTheFileIsWrittenInPlace) {
   AddModWithFiles("Old", 1, {"a much longer file name than the next content has.esp"});
-  ASSERT_TRUE(SaveSettings());
+  ASSERT_TRUE(SaveAppSettings());
   app.settings.registry.Clear();
   AddModWithFiles("New", 2, {"new.esp"});
   std::string expected;
-  SerializeSettings(&expected);
+  SerializeSettings(app.settings, &expected);
   std::string old = Saved();
   ASSERT_TRUE(WriteTestFile(scratch.At("Kelva.new/keep"), "x"));
 #ifdef _WIN32
   // A folder in the temporary file's place denies access, as a folder
   // that takes no new file does.
-  EXPECT_TRUE(SaveSettings());
+  EXPECT_TRUE(SaveAppSettings());
   // Shorter than before: the old tail is cut off.
   EXPECT_EQ(Saved(), expected);
-  EXPECT_FALSE(SettingsFileChangedOnDisk());
+  EXPECT_FALSE(SettingsFileChangedOnDisk(app.settings));
 #else
   // Here it is EISDIR, no refusal for permission: the file is not written
   // in place (that case is in the POSIX tests).
-  EXPECT_FALSE(SaveSettings());
+  EXPECT_FALSE(SaveAppSettings());
   EXPECT_EQ(Saved(), old);
 #endif
 }
@@ -432,14 +432,14 @@ TEST_F(SettingsFile, PathTooLongIsRefused) {
   std::string folder = scratch.Path() + std::string(255 - scratch.Path().size() - 8, 'x');
   strcpy(app.settings.settingsFolder, folder.c_str());
   char path[256];
-  EXPECT_FALSE(SettingsFilePath(path, sizeof path));
-  EXPECT_FALSE(SaveSettings());
+  EXPECT_FALSE(SettingsFilePath(app.settings.settingsFolder, path, sizeof path));
+  EXPECT_FALSE(SaveAppSettings());
   NameList list;
-  EXPECT_EQ(LoadSettings(&list), 0u);
+  EXPECT_EQ(LoadAppSettings(&list), 0u);
 
   folder.pop_back();
   strcpy(app.settings.settingsFolder, folder.c_str());
-  EXPECT_TRUE(SettingsFilePath(path, sizeof path));
+  EXPECT_TRUE(SettingsFilePath(app.settings.settingsFolder, path, sizeof path));
   EXPECT_EQ(strlen(path), 255u);
 }
 

@@ -34,7 +34,7 @@ TEST_F(SettingsFilePosix, DiskFullDuringTheWriteLeavesTheOldFileAndNoTemporary) 
   struct stat info;
   if (stat("/dev/full", &info) != 0) GTEST_SKIP() << "no /dev/full";
   ASSERT_TRUE(app.settings.registry.AddMod("Old"));
-  ASSERT_TRUE(SaveSettings());
+  ASSERT_TRUE(SaveAppSettings());
   std::string old;
   ASSERT_TRUE(ReadTestFile(scratch.At("Kelva.cfg"), &old));
   ASSERT_TRUE(app.settings.registry.AddMod("New"));
@@ -42,13 +42,13 @@ TEST_F(SettingsFilePosix, DiskFullDuringTheWriteLeavesTheOldFileAndNoTemporary) 
   // Every write to the temporary file fails as on a full disk; this works
   // for root too, unlike a folder without write permission.
   ASSERT_EQ(symlink("/dev/full", scratch.At("Kelva.new").c_str()), 0);
-  EXPECT_FALSE(SaveSettings());
+  EXPECT_FALSE(SaveAppSettings());
   std::string now;
   ASSERT_TRUE(ReadTestFile(scratch.At("Kelva.cfg"), &now));
   EXPECT_EQ(now, old);
   EXPECT_NE(lstat(scratch.At("Kelva.new").c_str(), &info), 0) << "the temporary file is removed";
 
-  EXPECT_TRUE(SaveSettings());
+  EXPECT_TRUE(SaveAppSettings());
   ASSERT_TRUE(ReadTestFile(scratch.At("Kelva.cfg"), &now));
   EXPECT_NE(now, old);
 }
@@ -59,14 +59,14 @@ TEST_F(SettingsFilePosix, DiskFullDuringTheWriteLeavesTheOldFileAndNoTemporary) 
 // (RLIMIT_FSIZE, SIGXFSZ ignored) that fails before any old byte changes.
 TEST_F(SettingsFilePosix, InPlaceSaveGetsItsRoomBeforeTouchingTheFile) {
   ASSERT_TRUE(app.settings.registry.AddMod("Old"));
-  ASSERT_TRUE(SaveSettings());
+  ASSERT_TRUE(SaveAppSettings());
   std::string old;
   ASSERT_TRUE(ReadTestFile(scratch.At("Kelva.cfg"), &old));
   ASSERT_EQ(chmod(scratch.At("Kelva.cfg").c_str(), 0666), 0);
   ASSERT_EQ(chmod(scratch.Path().c_str(), 0555), 0);
   ASSERT_TRUE(app.settings.registry.AddMod(std::string(200, 'n').c_str()));
   std::string longer;
-  SerializeSettings(&longer);
+  SerializeSettings(app.settings, &longer);
   auto saveAsOther = [&](rlim_t limit) {
     pid_t child = fork();
     if (child == 0) {
@@ -74,7 +74,7 @@ TEST_F(SettingsFilePosix, InPlaceSaveGetsItsRoomBeforeTouchingTheFile) {
       signal(SIGXFSZ, SIG_IGN);
       struct rlimit size = {limit, limit};
       if (setrlimit(RLIMIT_FSIZE, &size) != 0) _exit(3);
-      _exit(SaveSettings() ? 0 : 1);
+      _exit(SaveAppSettings() ? 0 : 1);
     }
     int status = 0;
     waitpid(child, &status, 0);
@@ -97,8 +97,8 @@ TEST_F(SettingsFilePosix, LinkedFileIsSavedThroughToItsTargetAndKeepsItsMode) {
   ASSERT_EQ(symlink("real/shared.cfg", scratch.At("Kelva.cfg").c_str()), 0);
   ASSERT_TRUE(app.settings.registry.AddMod("Mod"));
   std::string expected;
-  SerializeSettings(&expected);
-  ASSERT_TRUE(SaveSettings());
+  SerializeSettings(app.settings, &expected);
+  ASSERT_TRUE(SaveAppSettings());
 
   struct stat info;
   ASSERT_EQ(lstat(scratch.At("Kelva.cfg").c_str(), &info), 0);
@@ -115,7 +115,7 @@ TEST_F(SettingsFilePosix, LinkedFileIsSavedThroughToItsTargetAndKeepsItsMode) {
   ASSERT_EQ(unlink(scratch.At("Kelva.cfg").c_str()), 0);
   ASSERT_TRUE(WriteTestFile(scratch.At("Kelva.cfg"), "old"));
   ASSERT_EQ(chmod(scratch.At("Kelva.cfg").c_str(), 0604), 0);
-  ASSERT_TRUE(SaveSettings());
+  ASSERT_TRUE(SaveAppSettings());
   ASSERT_EQ(stat(scratch.At("Kelva.cfg").c_str(), &info), 0);
   EXPECT_TRUE(S_ISREG(info.st_mode));
   EXPECT_EQ(info.st_mode & 07777, 0604u);
@@ -128,7 +128,7 @@ TEST_F(SettingsFilePosix, LinkedFileIsLockedBesideItsTarget) {
   ASSERT_TRUE(WriteTestFile(scratch.At("linked/placeholder"), ""));
   ASSERT_EQ(symlink("../real/Kelva.cfg", scratch.At("linked/Kelva.cfg").c_str()), 0);
   strcpy(app.settings.settingsFolder, (scratch.At("linked") + "/").c_str());
-  ASSERT_TRUE(BeginRecordChange(0));
+  ASSERT_EQ(BeginRecordChange(app.settings.settingsFolder, 0), kRecordChangeBegun);
   EXPECT_TRUE(TestPathExists(scratch.At("real/Kelva.lock")));
   EXPECT_FALSE(TestPathExists(scratch.At("linked/Kelva.lock")));
   pid_t child = fork();
@@ -146,10 +146,10 @@ TEST_F(SettingsFilePosix, FileNamedInOtherCaseIsReadAndReplaced) {
   ASSERT_TRUE(WriteTestFile(scratch.At("kelva.CFG"),
                             HeaderBytes(0x15000, 0) + Stored("") + Stored("") + Le32(1) + EntryBytes("Mod", 3, {})));
   NameList list;
-  EXPECT_EQ(LoadSettings(&list), 0x15000u);
+  EXPECT_EQ(LoadAppSettings(&list), 0x15000u);
   EXPECT_EQ(list.names, std::vector<std::string>{"Mod"});
   ASSERT_TRUE(app.settings.registry.AddMod("Second"));
-  ASSERT_TRUE(SaveSettings());
+  ASSERT_TRUE(SaveAppSettings());
   std::string bytes;
   ASSERT_TRUE(ReadTestFile(scratch.At("kelva.CFG"), &bytes));
   EXPECT_EQ(bytes, HeaderBytes(0x15000, 0) + Stored("") + Stored("") + Le32(2) + EntryBytes("Mod", 3, {}) +

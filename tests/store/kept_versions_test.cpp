@@ -11,8 +11,11 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "datafiles/place_file.h"
+#include "datafiles/remove.h"
 #include "platform/folder_listing.h"
 #include "store/kept_versions.h"
+#include "store/rename_mod.h"
 #include "datafiles/removal_plan.h"
 #include "settings/settings_file.h"
 #include "store/store_index.h"
@@ -43,7 +46,7 @@ struct StoreGame {
   // What a fresh start sees: the record and the store read back from disk.
   void Restart() {
     std::string dataFolder = app.dataFolder;
-    LoadSettings(nullptr);
+    LoadAppSettings(nullptr);
     strcpy(app.dataFolder, dataFolder.c_str());
   }
 
@@ -63,25 +66,25 @@ struct StoreGame {
     Place(kShared, shared);
     if (killed && *killed) return;
     Place(OwnFile(mod).c_str(), mod);
-    ASSERT_TRUE(SaveSettings());
+    ASSERT_TRUE(SaveAppSettings());
   }
 
   void Place(const char* name, const std::string& bytes) {
     ASSERT_TRUE(app.settings.registry.AddFileToCurrent(name)) << name;
-    app.settings.registry.PlaceFile(app.dataFolder, bytes.data(), static_cast<uint32_t>(bytes.size()));
+    PlaceFile(AppWorkspace(), bytes.data(), static_cast<uint32_t>(bytes.size()));
   }
 
   // Removes `mod` and checks that what happened is what its plan said.
   void Remove(const std::string& mod) {
     ASSERT_TRUE(app.settings.registry.SelectMod(mod.c_str()));
     RemovalPlan plan;
-    ASSERT_TRUE(PlanRemoval(app.settings.registry, &app.settings.kept, app.dataFolder, &plan));
+    ASSERT_TRUE(PlanRemoval(AppWorkspace(), &plan));
     std::vector<std::string> expected;
     for (const RemovalStep& step : plan.steps) expected.push_back(ExpectedAfter(step));
     Names folders = FoldersBelow(game.Data(""));
     ASSERT_TRUE(app.settings.registry.SelectMod(mod.c_str()));
-    ASSERT_TRUE(app.settings.registry.RemoveCurrent(app.dataFolder));
-    ASSERT_TRUE(SaveSettings());
+    ASSERT_TRUE(RemoveCurrent(AppWorkspace()));
+    ASSERT_TRUE(SaveAppSettings());
     for (size_t i = 0; i < plan.steps.size(); ++i) {
       EXPECT_EQ(Content(plan.steps[i].name), expected[i]) << plan.steps[i].name << ": " << RemovalStepText(plan.steps[i]);
     }
@@ -254,13 +257,13 @@ TEST(KeptVersions, RecordsWhoseVersionEachCopyIs) {
   // A rename follows into the index; removing B then gives the renamed
   // A's version back.
   ASSERT_TRUE(app.settings.registry.SelectMod("A"));
-  ASSERT_TRUE(app.settings.registry.RenameCurrent("Renamed"));
-  ASSERT_TRUE(SaveSettings());
+  ASSERT_TRUE(RenameCurrentMod(app.settings.registry, &app.settings.kept, "Renamed"));
+  ASSERT_TRUE(SaveAppSettings());
   store.Restart();
   EXPECT_EQ(FindKeptPath(&app.settings.kept, kShared)->kept[1].owners, Names{"Renamed"});
   ASSERT_TRUE(app.settings.registry.SelectMod("B"));
   RemovalPlan plan;
-  ASSERT_TRUE(PlanRemoval(app.settings.registry, &app.settings.kept, app.dataFolder, &plan));
+  ASSERT_TRUE(PlanRemoval(AppWorkspace(), &plan));
   EXPECT_EQ(RemovalStepText(plan.steps[0]), "put back: version of Renamed");
   store.Remove("B");
   EXPECT_EQ(store.Content(kSharedOnDisk), "a");
@@ -272,8 +275,8 @@ TEST(KeptVersions, WithoutAStoreReplacingIsForGood) {
   KeepOrReplaceAnswer answer(1);
   ASSERT_TRUE(app.settings.registry.AddMod("A"));
   ASSERT_TRUE(app.settings.registry.AddFileToCurrent(kShared));
-  app.settings.registry.PlaceFile(app.dataFolder, "a", 1);
-  ASSERT_TRUE(app.settings.registry.RemoveCurrent(app.dataFolder));
+  PlaceFile(AppWorkspace(), "a", 1);
+  ASSERT_TRUE(RemoveCurrent(AppWorkspace()));
   EXPECT_EQ(FilesBelow(game.Data("")), Names{});
 }
 

@@ -12,7 +12,8 @@
 
 #include "app/app_state.h"
 #include "platform/prompts.h"
-#include "settings/settings_header.h"
+#include "settings/settings_file.h"
+#include "support/job_watch.h"
 
 namespace fs = std::filesystem;
 
@@ -80,13 +81,21 @@ bool TestPathExists(const std::string& path) {
 
 void ResetAppState() {
   app.settings.registry.Clear();
-  app.settings.registry.kept = nullptr;
   app.settings.kept = KeptVersions();
+  app.settings.stamp = SettingsStamp();
+  app.settings.unreadable = false;
   app.settings.header = DefaultSettingsHeader();
   app.settings.settingsFolder[0] = app.settings.gameFolder[0] = app.dataFolder[0] = app.settings.zipFolder[0] = '\0';
   app.nameBuffer[0] = '\0';
   app.mainWindow = nullptr;
-  app.progress.percent = 0;
-  app.progress.done = 0;
   InstallPromptHandlers(nullptr);
+  WatchJobs();
 }
+
+uint32_t LoadAppSettings(NameList* list) {
+  uint32_t version = 0;
+  LoadSettings(&app.settings, list, &version);
+  return version;
+}
+
+bool SaveAppSettings() { return SaveSettings(&app.settings); }

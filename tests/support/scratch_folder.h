@@ -2,6 +2,7 @@
 // and small helpers to make and read the files a case needs.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 struct ScratchFolder {
@@ -26,5 +27,12 @@ bool ReadTestFile(const std::string& path, std::string* content);
 bool TestPathExists(const std::string& path);
 
 // Resets the process-wide state between tests: empty registry, default
-// header, empty folders, no prompt handlers.
+// header, empty folders, no prompt handlers, and the jobs watched afresh
+// (support/job_watch.h).
 void ResetAppState();
+
+struct NameList;
+// LoadSettings into app.settings; the version found (0: no usable file).
+uint32_t LoadAppSettings(NameList* list);
+// SaveSettings of app.settings.
+bool SaveAppSettings();
