@@ -27,6 +27,20 @@ bool DeriveDataFolderForWindow() {
   return EnsureTrailingBackslash(app.settings.gameFolder, kPathCapacity) && DeriveDataFolder();
 }
 
+// Tab visits the list, then the buttons from top to bottom. The dialog
+// manager follows the controls' z-order, which starts as the template's
+// order; each button is put right after the one before it, starting after
+// the list, and the labels keep their places before what they name.
+void SetTabOrder(HWND window) {
+  static const int kOrder[] = {IDC_MOD_LIST, IDC_INFO, IDC_RENAME, IDC_INSTALL, IDC_ARCHIVE, IDC_REMOVE};
+  HWND previous = GetDlgItem(window, kOrder[0]);
+  for (size_t i = 1; i < sizeof kOrder / sizeof kOrder[0]; ++i) {
+    HWND control = GetDlgItem(window, kOrder[i]);
+    SetWindowPos(control, previous, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    previous = control;
+  }
+}
+
 // Said before the program closes for want of a game folder.
 bool NoGameFolder(HWND window) {
   ShowMessageBox(window, "Kelvane needs the Morrowind folder to work, and will now close.", "Kelvane");
@@ -137,6 +151,7 @@ INT_PTR CALLBACK MainDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM
       // From here on the window owns what start-up shows: the master scan's
       // question and its progress window.
       app.mainWindow = window;
+      SetTabOrder(window);
       // Nothing to show without a game folder: the destruction posts the
       // quit message and the process ends without writing anything.
       if (!StartUp(window)) DestroyWindow(window);

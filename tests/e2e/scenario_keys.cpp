@@ -1,12 +1,15 @@
-// The keyboard and the small things a player expects: Tab, Shift+Tab and
-// the arrow keys in the main window, Rename with its name selected, the
+// The keyboard and the small things a player expects: the main window's
+// template in its stored order and Tab, Shift+Tab and the arrow keys in
+// the window made from it, Rename with its name selected, the
 // "File Already Exists" prompt with Keep All and Replace All and its path
 // from Data Files on, the About icon in its rectangle, and the new mod
 // selected after an install. Keys go through the X server (xdotool) to the window in front.
 #include <windows.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "e2e/keyboard.h"
 #include "e2e/scenarios.h"
@@ -57,6 +60,176 @@ void CheckPlaced(HWND dialog, HWND control, int width, int height, const Placed&
   }
 }
 
+// --- The main window's template, as Kelva.exe carries it -----------------
+
+struct TemplateControl {
+  int id;
+  std::string kind;  // the window class, in any case: "Button", "Static", "ListBox"
+  std::string text;
+  int x, y, width, height;
+  DWORD style;
+};
+
+// Reads a DLGTEMPLATEEX (the form windres writes for DIALOGEX) from the
+// bytes of its resource; false when they do not hold one.
+struct TemplateReader {
+  const BYTE* at;
+  const BYTE* end;
+  bool ok = true;
+
+  bool Need(size_t bytes) {
+    if (ok && static_cast<size_t>(end - at) < bytes) ok = false;
+    return ok;
+  }
+  template <typename T>
+  T Take() {
+    T value = T();
+    if (!Need(sizeof value)) return value;
+    memcpy(&value, at, sizeof value);
+    at += sizeof value;
+    return value;
+  }
+  // A string or an ordinal: 0 for none, 0xFFFF and a number, or a
+  // NUL-terminated UTF-16 string (ASCII here).
+  std::string StringOrOrdinal() {
+    WORD first = Take<WORD>();
+    if (first == 0xFFFF) {
+      switch (Take<WORD>()) {
+        case 0x80: return "Button";
+        case 0x81: return "Edit";
+        case 0x82: return "Static";
+        case 0x83: return "ListBox";
+        default: return "#ordinal";
+      }
+    }
+    std::string text;
+    for (WORD c = first; ok && c != 0; c = Take<WORD>()) text += static_cast<char>(c);
+    return text;
+  }
+  void AlignToDword(const BYTE* start) {
+    while (ok && (at - start) % 4 != 0) Take<BYTE>();
+  }
+};
+
+bool ReadTemplate(int resource, std::vector<TemplateControl>* controls) {
+  std::string exe = WindowsPath(KELVA_EXE);
+  HMODULE module = LoadLibraryExA(exe.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  if (!module) return false;
+  HRSRC found = FindResourceA(module, MAKEINTRESOURCEA(resource), reinterpret_cast<LPCSTR>(RT_DIALOG));
+  HGLOBAL loaded = found ? LoadResource(module, found) : nullptr;
+  const BYTE* start = loaded ? static_cast<const BYTE*>(LockResource(loaded)) : nullptr;
+  bool ok = false;
+  if (start) {
+    TemplateReader reader{start, start + SizeofResource(module, found)};
+    reader.Take<WORD>();  // version
+    bool extended = reader.Take<WORD>() == 0xFFFF;
+    reader.Take<DWORD>();  // help id
+    reader.Take<DWORD>();  // extended style
+    DWORD style = reader.Take<DWORD>();
+    WORD count = reader.Take<WORD>();
+    for (int i = 0; i < 4; ++i) reader.Take<short>();
+    reader.StringOrOrdinal();  // menu
+    reader.StringOrOrdinal();  // class
+    reader.StringOrOrdinal();  // caption
+    if (style & (DS_SETFONT | DS_SHELLFONT)) {
+      reader.Take<WORD>();  // point size
+      reader.Take<WORD>();  // weight
+      reader.Take<BYTE>();  // italic
+      reader.Take<BYTE>();  // character set
+      reader.StringOrOrdinal();
+    }
+    for (WORD i = 0; extended && reader.ok && i < count; ++i) {
+      reader.AlignToDword(start);
+      TemplateControl control;
+      reader.Take<DWORD>();  // help id
+      reader.Take<DWORD>();  // extended style
+      control.style = reader.Take<DWORD>();
+      control.x = reader.Take<short>();
+      control.y = reader.Take<short>();
+      control.width = reader.Take<short>();
+      control.height = reader.Take<short>();
+      control.id = static_cast<int>(reader.Take<DWORD>());
+      control.kind = reader.StringOrOrdinal();
+      control.text = reader.StringOrOrdinal();
+      WORD extra = reader.Take<WORD>();
+      if (reader.Need(extra)) reader.at += extra;
+      controls->push_back(control);
+    }
+    ok = extended && reader.ok;
+  }
+  FreeLibrary(module);
+  return ok;
+}
+
+// The controls of template 101 in the order it stores them, each with its
+// text, rectangle and the styles it must have; `typeMask` picks the bits of
+// the control's kind (push button or default push button, left text) that
+// must equal `type`.
+struct MainControl {
+  int id;
+  const char* kind;
+  const char* text;
+  int x, y, width, height;
+  DWORD styles;
+  DWORD typeMask, type;
+};
+
+const DWORD kListStyles = LBS_SORT | LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP | LBS_NOINTEGRALHEIGHT;
+const MainControl kMainTemplate[] = {
+    {IDC_STATIC, "Static", "Installed Plugins:", 7, 20, 54, 8, 0, SS_TYPEMASK, SS_LEFT},
+    {IDC_MOD_LIST, "ListBox", "", 7, 30, 154, 123, kListStyles, 0, 0},
+    {IDC_INSTALL, "Button", "Install...", 175, 102, 50, 14, WS_TABSTOP, BS_TYPEMASK | WS_DISABLED, BS_PUSHBUTTON},
+    {IDC_REMOVE, "Button", "Remove", 175, 138, 50, 14, WS_TABSTOP | WS_DISABLED, BS_TYPEMASK, BS_PUSHBUTTON},
+    {IDC_STATIC, "Static", "Size:", 7, 159, 16, 8, 0, SS_TYPEMASK, SS_LEFT},
+    {IDC_SIZE_DISPLAY, "Static", "", 26, 158, 136, 11, SS_SUNKEN, SS_TYPEMASK, SS_LEFT},
+    {IDC_INFO, "Button", "Info...", 175, 30, 50, 14, WS_TABSTOP | WS_DISABLED, BS_TYPEMASK, BS_DEFPUSHBUTTON},
+    {IDC_ARCHIVE, "Button", "Archive", 175, 120, 50, 14, WS_TABSTOP | WS_DISABLED, BS_TYPEMASK, BS_PUSHBUTTON},
+    {IDC_RENAME, "Button", "Rename", 175, 48, 50, 14, WS_TABSTOP | WS_DISABLED, BS_TYPEMASK, BS_PUSHBUTTON},
+};
+
+// Kelva.exe's template 101 holds exactly these controls, in this order,
+// whatever order Tab visits them in.
+void MainTemplateInStoredOrder() {
+  std::vector<TemplateControl> controls;
+  REQUIRE(ReadTemplate(IDD_MAIN, &controls));
+  const size_t expected = sizeof kMainTemplate / sizeof kMainTemplate[0];
+  CHECK_EQ(expected, controls.size());
+  for (size_t i = 0; i < controls.size() && i < expected; ++i) {
+    const TemplateControl& got = controls[i];
+    const MainControl& want = kMainTemplate[i];
+    std::string where = "template control " + std::to_string(i) + " (" + want.text + " " +
+                        std::to_string(want.id) + ")";
+    if (got.id != want.id || _stricmp(got.kind.c_str(), want.kind) != 0 || got.text != want.text || got.x != want.x ||
+        got.y != want.y || got.width != want.width || got.height != want.height) {
+      RecordFailure(__FILE__, __LINE__,
+                    where + " is " + got.kind + " " + Show(got.text) + " " + std::to_string(got.id) + " at " +
+                        std::to_string(got.x) + "," + std::to_string(got.y) + " " + std::to_string(got.width) +
+                        "x" + std::to_string(got.height));
+    }
+    if ((got.style & want.styles) != want.styles || (got.style & want.typeMask) != want.type) {
+      RecordFailure(__FILE__, __LINE__, where + " has the styles " + std::to_string(got.style));
+    }
+  }
+}
+
+// The main window's controls as the window manager stacks them, which is
+// the order the dialog manager's Tab follows: control ids, the labels'
+// as -1.
+std::vector<std::string> ChildOrder(HWND main) {
+  std::vector<std::string> ids;
+  for (HWND child = GetWindow(main, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    ids.push_back(std::to_string(static_cast<short>(GetDlgCtrlID(child))));
+  }
+  return ids;
+}
+
+std::string ControlName(HWND main, HWND control) {
+  if (!control) return "(nothing)";
+  if (GetParent(control) != main) return "(a window outside the main window)";
+  std::string text = WindowText(control);
+  return std::to_string(GetDlgCtrlID(control)) + (text.empty() ? "" : " " + text);
+}
+
 // Tab, Shift+Tab and the arrow keys, typed into the main window, move the
 // focus and the list's selection as in any dialog; Enter presses the
 // focused button.
@@ -73,14 +246,26 @@ void MainWindowKeys(const Session& session) {
   CheckMainWindow(main, {"Alpha", "Beta"}, 1, SizeText(3400), "after a second Down");
   Shot("main-keys", main);
 
-  // Tab visits the list, then the buttons from top to bottom.
+  // Tab visits the list, then the buttons from top to bottom: the window
+  // stacks its controls so, each label before what it names.
+  CHECK_EQ(std::vector<std::string>({"-1", "1001", "1006", "1023", "1002", "1022", "1003", "-1", "1004"}),
+           ChildOrder(main));
   const int order[] = {IDC_INFO, IDC_RENAME, IDC_INSTALL, IDC_ARCHIVE, IDC_REMOVE, IDC_MOD_LIST};
+  std::vector<std::string> expected, visited;
+  HWND focused = list;
   for (int id : order) {
+    expected.push_back(ControlName(main, GetDlgItem(main, id)));
     CHECK(TypeKeys("Tab"));
-    if (!WaitForFocus(main, GetDlgItem(main, id), 1000)) {
-      RecordFailure(__FILE__, __LINE__, "Tab did not reach control " + std::to_string(id));
-    }
+    // The focus moves to whatever comes next; which control that is, is
+    // what is checked.
+    HWND before = focused;
+    WaitUntil("the focus to leave " + ControlName(main, before), 3000,
+              [&] { return (focused = FocusedControl(main)) != before; });
+    visited.push_back(ControlName(main, focused));
+    if (id == IDC_RENAME) Shot("main-tab-rename", main);
   }
+  CHECK_EQ(expected, visited);
+  REQUIRE(WaitForFocus(main, list, 1000));
   CHECK(TypeKeys("shift+Tab"));
   CHECK(WaitForFocus(main, GetDlgItem(main, IDC_REMOVE), 1000));
   CHECK(TypeKeys("shift+Tab"));
@@ -256,6 +441,7 @@ void ShortPathKeepAll(const std::string& work) {
 
 void KeysScenario() {
   std::string work = PrepareScenario("keys");
+  MainTemplateInStoredOrder();
   const std::string root = "C:\\Program Files\\Bethesda Softworks\\Morrowind\\";
   RemoveTree("C:\\Program Files\\Bethesda Softworks");
   GameFixture game;

@@ -4,6 +4,7 @@
 // when the record or its lock file is there but cannot be opened.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <string>
@@ -97,14 +98,23 @@ TEST(RecordLock, HeldLockMakesChangingCommandsWaitThenRefuse) {
   EXPECT_EQ(shared.Run({"--wait", "0", "settings"}).exitCode, 0);
   EXPECT_EQ(shared.Run({"--wait", "x", "list"}).exitCode, 2);
 
-  // A lock let go during the wait lets the command through.
-  std::thread release([] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    EndRecordChange();
+  // A lock let go during the wait lets the command through. The lock is
+  // let go only once the command is known to be waiting: a twin started
+  // after it has been refused the lock, and the command still runs.
+  std::atomic<bool> starting{false}, ended{false};
+  ProgramRun waiting;
+  std::thread waiter([&] {
+    starting = true;
+    waiting = shared.Run({"--wait", "20", "rename", "Mod", "Other"});
+    ended = true;
   });
-  run = shared.Run({"--wait", "20", "rename", "Mod", "Other"});
-  release.join();
-  EXPECT_EQ(run.exitCode, 0) << run.err;
+  while (!starting) std::this_thread::yield();
+  run = shared.Run({"--wait", "0", "rename", "Mod", "Other"});
+  EXPECT_EQ(run.err, kInUse);
+  EXPECT_FALSE(ended) << "the waiting command ended before the lock was let go: " << waiting.err;
+  EndRecordChange();
+  waiter.join();
+  EXPECT_EQ(waiting.exitCode, 0) << waiting.err;
   EXPECT_EQ(shared.Run({"info", "Other"}).out, "Meshes\\m.nif\n");
 }
 

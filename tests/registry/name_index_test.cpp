@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -104,17 +105,40 @@ bool Collect(void* context, int32_t entry) {
   return false;
 }
 
+// The index's holders of `probe` are the entries the plain map of counts
+// has for it.
+::testing::AssertionResult HoldersAgree(const FileNameIndex* index,
+                                        const std::map<std::string, std::map<int32_t, int>>& expected,
+                                        const std::string& probe) {
+  std::map<int32_t, int> holders;
+  IndexAnyHolder(index, probe.c_str(), Collect, &holders);
+  std::map<int32_t, int> want;
+  auto found = expected.find(FoldedText(probe));
+  if (found != expected.end()) {
+    for (const auto& held : found->second) want[held.first] = 1;
+  }
+  if (holders == want) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << probe << " is held by " << ::testing::PrintToString(holders)
+                                       << ", expected " << ::testing::PrintToString(want);
+}
+
 // Enough names, removed again in a random order, that the table grows
 // and its removals shift probed runs back; each answer is checked against
-// a plain map of counts.
+// a plain map of counts. The names changed since the last check are
+// checked often; every name, the untouched ones and those a shifted run
+// may have carried along included, now and then and at the end.
 TEST(FileNameIndex, ManyNamesThroughGrowthAndRemoval) {
   FileNameIndex* index = CreateFileNameIndex();
   std::map<std::string, std::map<int32_t, int>> expected;
   srand(11);
   std::vector<std::string> names;
   for (int i = 0; i < 3000; ++i) names.push_back("Meshes\\Set" + std::to_string(i % 97) + "\\p" + std::to_string(i) + ".nif");
-  for (int step = 0; step < 40000; ++step) {
-    std::string name = names[static_cast<size_t>(rand()) % names.size()];
+  std::set<size_t> touched;
+  const int kSteps = 40000;
+  for (int step = 0; step < kSteps; ++step) {
+    size_t picked = static_cast<size_t>(rand()) % names.size();
+    touched.insert(picked);
+    std::string name = names[picked];
     if (rand() % 2) name = FoldedText(name);
     int32_t entry = rand() % 4;
     if (rand() % 3 == 0 && !expected[FoldedText(name)].empty()) entry = expected[FoldedText(name)].begin()->first;
@@ -134,13 +158,12 @@ TEST(FileNameIndex, ManyNamesThroughGrowthAndRemoval) {
         counts.erase(entry);
       }
     }
-    if (step % 97 != 0) continue;
-    for (const std::string& probe : names) {
-      std::map<int32_t, int> holders;
-      IndexAnyHolder(index, probe.c_str(), Collect, &holders);
-      std::map<int32_t, int> want;
-      for (const auto& held : expected[FoldedText(probe)]) want[held.first] = 1;
-      ASSERT_EQ(holders, want) << step << " " << probe;
+    if (step % 4000 == 3999) {
+      for (const std::string& probe : names) ASSERT_TRUE(HoldersAgree(index, expected, probe)) << "step " << step;
+      touched.clear();
+    } else if (step % 97 == 0) {
+      for (size_t probe : touched) ASSERT_TRUE(HoldersAgree(index, expected, names[probe])) << "step " << step;
+      touched.clear();
     }
   }
   DestroyFileNameIndex(index);

@@ -30,13 +30,17 @@ void CloseIfOpen(int* fd) {
 bool RunProgram(const std::string& program, const std::vector<std::string>& arguments, ProgramRun* run,
                 const RunOptions& options) {
   *run = ProgramRun();
+  // Close-on-exec, every end: a program started at the same time from
+  // another thread must not keep this child's pipes open (its output would
+  // not end until that program did); dup2 gives the child its own three
+  // without the flag.
   int in[2], out[2], err[2];
-  if (pipe(in) != 0) return false;
-  if (pipe(out) != 0) {
+  if (pipe2(in, O_CLOEXEC) != 0) return false;
+  if (pipe2(out, O_CLOEXEC) != 0) {
     close(in[0]), close(in[1]);
     return false;
   }
-  if (pipe(err) != 0) {
+  if (pipe2(err, O_CLOEXEC) != 0) {
     close(in[0]), close(in[1]), close(out[0]), close(out[1]);
     return false;
   }

@@ -2,6 +2,7 @@
 // that neither side can stall on a full pipe.
 #include <windows.h>
 
+#include <mutex>
 #include <thread>
 
 #include "support/run_program.h"
@@ -44,6 +45,11 @@ bool MakePipe(HANDLE* read, HANDLE* write, bool childReads) {
   return true;
 }
 
+// Held from making a child's inheritable pipe ends until they are closed
+// again here: a program started meanwhile from another thread would
+// inherit them too and keep this child's output open until it ended.
+std::mutex inheritableEnds;
+
 }  // namespace
 
 bool RunProgram(const std::string& program, const std::vector<std::string>& arguments, ProgramRun* run,
@@ -55,6 +61,7 @@ bool RunProgram(const std::string& program, const std::vector<std::string>& argu
     line.push_back(' ');
     AppendQuoted(&line, argument);
   }
+  std::unique_lock<std::mutex> starting(inheritableEnds);
   HANDLE inRead, inWrite, outRead, outWrite, errRead, errWrite;
   if (!MakePipe(&inRead, &inWrite, true)) return false;
   if (!MakePipe(&outRead, &outWrite, false)) {
@@ -76,6 +83,7 @@ bool RunProgram(const std::string& program, const std::vector<std::string>& argu
                                 options.workingFolder.empty() ? nullptr : options.workingFolder.c_str(),
                                 &startup, &process) != 0;
   CloseHandle(inRead), CloseHandle(outWrite), CloseHandle(errWrite);
+  starting.unlock();
   if (!started) {
     CloseHandle(inWrite), CloseHandle(outRead), CloseHandle(errRead);
     return false;
