@@ -12,13 +12,12 @@
 #include <mutex>
 #include <vector>
 
-#include "app/app_state.h"
 #include "jobs/background_job.h"
 #include "platform/threads.h"
 
 namespace {
 
-void EndAtOnce(void*) { MarkDone(app.progress); }
+void EndAtOnce(void* progress) { MarkDone(*static_cast<ProgressState*>(progress)); }
 
 struct HandOver {
   std::mutex mutex;
@@ -63,8 +62,9 @@ int main(int argc, char** argv) {
   int rounds = argc > 1 ? atoi(argv[1]) : 2000;
   if (rounds < 1) rounds = 1;
   std::vector<double> job = Times(rounds, [] {
-    RunBackgroundJob(EndAtOnce, nullptr, "job_bench");
-    return IsDone(app.progress);
+    ProgressState progress;
+    RunBackgroundJob(progress, EndAtOnce, &progress, "job_bench");
+    return IsDone(progress);
   });
   std::vector<double> plain = Times(rounds, PlainHandOver);
   auto at = [rounds](const std::vector<double>& times, double share) {
