@@ -11,3 +11,5 @@ const char kArchiveNotWrittenMessage[] = "The archive could not be written.";
 const char kEntriesNotInstalledFormat[] = "%d files of the archive could not be installed.";
 const char kRemoveQuestion[] = "Are you sure you want to remove the selected plugin?";
 const char kRemoveCaption[] = "Remove";
+// A change whose record could not be saved was undone whole.
+const char kNotSavedNothingChangedMessage[] = "The list of mods could not be saved, so nothing was changed.";

@@ -25,8 +25,14 @@
 namespace {
 
 const char* PlaceFailure(PlaceOutcome outcome) {
-  return outcome == kPlacePathTooLong ? "its path under Data Files is longer than 255 bytes"
-                                      : "it could not be written";
+  switch (outcome) {
+    case kPlacePathTooLong:
+      return "its path under Data Files is longer than 255 bytes";
+    case kPlaceNotKept:
+      return "the file there could not be kept in the store, so it was not replaced";
+    default:
+      return "it could not be written";
+  }
 }
 
 // The first pass. False, with the reason, when the archive cannot be read

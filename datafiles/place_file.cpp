@@ -13,6 +13,7 @@
 #include "datafiles/place_file.h"
 #include "datafiles/keep_replace_prompt.h"
 #include "registry/mod_registry.h"
+#include "settings/change_journal.h"
 #include "store/kept_versions.h"
 
 namespace {
@@ -38,12 +39,18 @@ bool HoldsSameBytes(FILE* file, const unsigned char* content, uint32_t length) {
   return same;
 }
 
-// False when the file could not be opened (read-only, locked, unnamable, a
-// folder in its place) or not every byte reached it; a file left half
-// written is removed, as no record will name it.
-bool WriteWhole(const char* path, const void* content, uint32_t length) {
-  FILE* out = OpenFileStream(path, "wb");
-  if (!out) return false;
+// A new file where nothing was, made exclusively and noted in the journal
+// first. False when the file could not be made (something is there after
+// all, read-only, locked, unnamable, a folder in its place) or not every
+// byte reached it; a file left half written is removed, as no record will
+// name it.
+bool WriteNew(ChangeJournal* journal, const char* path, const void* content, uint32_t length) {
+  if (!NoteChange(journal, kStepCreated, path)) return false;
+  FILE* out = CreateNewFileStream(path);
+  if (!out) {
+    NoteChange(journal, kStepNotMade, path);
+    return false;
+  }
   bool whole = fwrite(content, 1, length, out) == length;
   if (fclose(out) != 0) whole = false;
   if (!whole) RemoveFileAt(path);
@@ -54,17 +61,36 @@ bool WriteWhole(const char* path, const void* content, uint32_t length) {
 // it, flushed to the disk, which then takes its place in one step. A write
 // that fails (no room, a size limit) leaves the old file as it was and
 // removes only the temporary one.
-bool ReplaceWhole(const char* path, const void* content, uint32_t length) {
+bool ReplaceWhole(ChangeJournal* journal, const char* path, const void* content, uint32_t length) {
   std::string temporary;
-  FILE* out = CreateTemporaryBeside(path, &temporary);
+  FILE* out = CreateTemporaryBeside(path, &temporary, NoteTemporary, journal);
   if (!out) return false;
   CopyFileMode(path, out);
   bool whole = fwrite(content, 1, length, out) == length;
   whole = FlushStreamToDisk(out) && whole;
   if (fclose(out) != 0) whole = false;
-  if (whole && ReplaceFileAtomically(temporary.c_str(), path)) return true;
+  if (whole && ReplaceFileAtomically(temporary.c_str(), path)) {
+    // Its name is gone; nothing may be deleted under it later.
+    NoteChange(journal, kStepNotMade, temporary.c_str());
+    return true;
+  }
   RemoveFileAt(temporary.c_str());
   return false;
+}
+
+// Before a replacement: the old bytes kept in the store and, in a change
+// that can go back, the journal told where they are, on the disk, before
+// anything overwrites them. False when that cannot be done: the file then
+// stays as it is. Without a journal a missing store means replacing for
+// good, as it always did; within one, what cannot be given back is not
+// replaced.
+bool KeepOldBytes(const Workspace& workspace, const char* name, const char* target) {
+  KeptVersions* kept = workspace.kept;
+  if (workspace.journal && (!kept || !kept->folder[0])) return false;
+  if (!KeepBeforeOverwrite(kept, *workspace.registry, name, target)) return false;
+  const KeptPath* path = FindKeptPath(kept, name);
+  if (!path || path->kept.empty()) return !workspace.journal;
+  return NoteChange(workspace.journal, kStepReplaced, target, path->kept.back().copy, true);
 }
 
 // Writes the file unless the same bytes are there or the user keeps the
@@ -83,7 +109,7 @@ PlaceOutcome WriteAtPlace(const Workspace& workspace, const char* name, const vo
 
   // One folder per '\' of the relative name, outermost first. The Data
   // Files folder's own '\' lies before the start, so it is never made.
-  MakeParentFolders(target, folderLength);
+  MakeParentFolders(target, folderLength, NoteFolderMade, workspace.journal);
 
   Placement placement = kPlacedNew;
   if (FILE* existing = OpenFileStream(target, "rb")) {
@@ -91,11 +117,11 @@ PlaceOutcome WriteAtPlace(const Workspace& workspace, const char* name, const vo
     fclose(existing);
     if (same) NotePlacement(kept, registry, name, kPlacedSame, false, target, folderLength);
     if (same || AskKeepOrReplace(target) == 0) return kPlaceLeftAsItWas;
-    if (!KeepBeforeOverwrite(kept, registry, name, target)) return kPlaceLeftAsItWas;
+    if (!KeepOldBytes(workspace, name, target)) return kPlaceNotKept;
     placement = kPlacedReplaced;
   }
-  bool written = placement == kPlacedReplaced ? ReplaceWhole(target, content, length)
-                                              : WriteWhole(target, content, length);
+  bool written = placement == kPlacedReplaced ? ReplaceWhole(workspace.journal, target, content, length)
+                                              : WriteNew(workspace.journal, target, content, length);
   NotePlacement(kept, registry, name, placement, written, target, folderLength);
   return written ? kPlaceWritten : kPlaceNotWritten;
 }

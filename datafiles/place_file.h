@@ -12,6 +12,7 @@ enum PlaceOutcome {
   kPlaceLeftAsItWas,  // the same bytes were there, or the user kept the file there
   kPlaceNotWritten,   // the file could not be written
   kPlacePathTooLong,  // the Data Files folder and the name exceed 255 bytes
+  kPlaceNotKept,      // Replace was answered, but the old version could not be kept: the file stays as it was
 };
 
 // The bytes of the current mod's last recorded file go to their place

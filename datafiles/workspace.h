@@ -3,6 +3,7 @@
 // front ends build one from their own state; nothing below them holds one.
 #pragma once
 
+struct ChangeJournal;
 struct KeptVersions;
 struct ModRegistry;
 
@@ -12,4 +13,9 @@ struct Workspace {
   KeptVersions* kept = nullptr;
   // The Data Files folder, ending in '\'.
   const char* dataFolder = "";
+  // The journal of the change this command makes (settings/change_journal.h):
+  // every file and folder it makes or replaces is noted there first, and a
+  // removal's deletions wait in it for the commit. Null: changes are made
+  // at once and for good.
+  ChangeJournal* journal = nullptr;
 };

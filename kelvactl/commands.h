@@ -43,6 +43,12 @@ uint32_t LoadForCommand();
 int RefuseUnreadRecord();
 // Saves the settings file, refusing with a message when it cannot be written.
 int SaveOrRefuse();
+// The refusal of a change whose journal could not be written.
+int RefuseJournal();
+// Says that a command that was killed left a change half done, which the
+// next command that changes the record undoes or completes; a command that
+// only reads calls it after loading.
+void SayInterruptedChange();
 
 struct ModRecord;
 // Loads the settings file and derives the Data Files folder from the game

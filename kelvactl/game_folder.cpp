@@ -10,9 +10,11 @@
 #include "kelvactl/commands.h"
 #include "platform/text.h"
 #include "registry/mod_names.h"
+#include "settings/record_lock.h"
 #include "settings/settings_file.h"
 
 bool LoadWithDataFolder() {
+  if (!RecordChangeInProgress()) SayInterruptedChange();
   LoadSettings(&app.settings, nullptr);
   return DeriveDataFolder();
 }

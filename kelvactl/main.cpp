@@ -6,9 +6,11 @@
 
 #include "app/app_state.h"
 #include "kelvactl/commands.h"
+#include "platform/file_faults.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/text.h"
+#include "settings/change_journal.h"
 #include "settings/record_lock.h"
 #include "settings/settings_file.h"
 
@@ -79,13 +81,25 @@ int BeginChange() {
 
 uint32_t LoadForCommand() {
   uint32_t found = 0;
+  if (!RecordChangeInProgress()) SayInterruptedChange();
   LoadSettings(&app.settings, nullptr, &found);
   return found == 0 ? kSettingsVersion : found;
 }
 
 int RefuseUnreadRecord() {
   if (!app.settings.unreadable) return kExitOk;
+  if (app.settings.kept.unreadable) return Refuse("the store's index (Kelva.store\\index) cannot be read; nothing was changed");
   return Refuse("the settings file cannot be read; nothing was changed");
+}
+
+int RefuseJournal() {
+  return Refuse("the settings folder's journal (Kelva.jnl) cannot be written; nothing was changed");
+}
+
+void SayInterruptedChange() {
+  if (!InterruptedChangeFound(app.settings.settingsFolder)) return;
+  fprintf(stderr, "kelvactl: a change was interrupted here; the next command that changes the record completes "
+                  "or undoes it\n");
 }
 
 int SaveOrRefuse() {
@@ -153,10 +167,19 @@ int main(int argc, char** argv) {
   char path[kPathCapacity];
   if (!SettingsFilePath(folder, path, sizeof path)) return Refuse("the settings folder's path is too long");
 
+  // The tests' seam: every point at which a command can fail is tried in
+  // turn by making its Nth file operation fail (platform/file_faults.h).
+  const char* failAt = getenv("KELVANE_TEST_FAIL_FILE_OPERATION");
+  if (failAt) StartCountingFileOperations(atol(failAt));
+
   // One command per process: each folder it reaches is looked up once.
   BeginFolderCache();
   int status = command->run(*command, argc - i, argv + i);
   EndFolderCache();
+  if (failAt) {
+    fprintf(stderr, "kelvactl: test seam: %ld file operations, %s\n", FileOperationsCounted(),
+            FileOperationFailed() ? "one failed" : "none failed");
+  }
   // The lock would go with the process anyway; released here, it is over
   // before the output is flushed at exit.
   if (RecordChangeInProgress()) EndRecordChange();

@@ -7,6 +7,7 @@
 
 #include "app/app_state.h"
 #include "app/messages.h"
+#include "app/transaction.h"
 #include "app/size_text.h"
 #include "kelvactl/arguments.h"
 #include "kelvactl/commands.h"
@@ -100,6 +101,7 @@ int RunDump(const Command& self, int argc, char** argv) {
 int RunList(const Command& self, int argc, char** argv) {
   if (argc != 1) return UsageError(self, "unexpected argument '%s'", argv[1]);
   NameList list;
+  if (!RecordChangeInProgress()) SayInterruptedChange();
   LoadSettings(&app.settings, &list);
   char size[64];
   for (const std::string& name : list.names) {
@@ -140,11 +142,16 @@ int RunRename(const Command& self, int argc, char** argv) {
   }
   ModNameVerdict verdict = CheckNewNameOfCurrent(app.settings.registry, app.nameBuffer);
   if (verdict == kModNameEmpty || verdict == kModNameBlank) return Refuse("%s", kNoNameMessage);
-  if (verdict != kModNameOk ||
-      !RenameCurrentMod(app.settings.registry, &app.settings.kept, app.nameBuffer)) {
+  if (verdict != kModNameOk) return Refuse("%s", kNameTakenMessage);
+  // The store's index names the mod too: the two change as one.
+  Transaction transaction;
+  if (!BeginTransaction(&transaction, kChangeStoreOnly, argv[1])) return RefuseJournal();
+  if (!RenameCurrentMod(app.settings.registry, &app.settings.kept, app.nameBuffer)) {
+    AbandonTransaction(&transaction);
     return Refuse("%s", kNameTakenMessage);
   }
-  return SaveOrRefuse();
+  if (CommitTransaction(&transaction) == kUndone) return Refuse("%s", kNotSavedNothingChangedMessage);
+  return kExitOk;
 }
 
 namespace {

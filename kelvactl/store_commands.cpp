@@ -13,6 +13,7 @@
 #include "kelvactl/arguments.h"
 #include "kelvactl/commands.h"
 #include "registry/mod_names.h"
+#include "settings/record_lock.h"
 #include "settings/settings_file.h"
 #include "store/kept_versions.h"
 
@@ -45,6 +46,7 @@ int RunStore(const Command& self, int argc, char** argv) {
   if (clear) {
     if (int refused = BeginChange()) return refused;
   }
+  if (!RecordChangeInProgress()) SayInterruptedChange();
   LoadSettings(&app.settings, nullptr);
   KeptVersions& kept = app.settings.kept;
   if (clear) {
@@ -120,6 +122,7 @@ int RunConflicts(const Command& self, int argc, char** argv) {
   ParsedArguments arguments;
   if (int bad = ParseArguments(self, argc, argv, kOptions, 0, &arguments)) return bad;
   bool json = arguments.Has("--json");
+  if (!RecordChangeInProgress()) SayInterruptedChange();
   LoadSettings(&app.settings, nullptr);
   std::vector<Conflict> conflicts = ListConflicts(app.settings.registry, &app.settings.kept);
   if (json) printf("[");

@@ -2,9 +2,12 @@
 // with the questions asked on the terminal.
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "app/app_state.h"
 #include "app/messages.h"
+#include "app/transaction.h"
 #include "archive/archive_mod.h"
 #include "archive/install_archive.h"
 #include "datafiles/remove.h"
@@ -13,6 +16,7 @@
 #include "kelvactl/terminal.h"
 #include "platform/prompts.h"
 #include "registry/mod_names.h"
+#include "app/size_text.h"
 #include "scan/plugin_scan.h"
 #include "settings/settings_file.h"
 
@@ -59,8 +63,12 @@ int RunInstall(const Command& self, int argc, char** argv) {
   // The one yes/no question of an install: files the game would not read.
   answers.yesNo = arguments.Has("--as-is") ? kAnswerYes : kAnswerNo;
   InstallTerminalPrompts(answers);
+  Transaction transaction;
+  if (!BeginTransaction(&transaction, kChangeInstall, modName)) return RefuseJournal();
   InstallReport report;
-  switch (InstallArchive(AppWorkspace(), archivePath, modName, &report)) {
+  InstallOutcome outcome = InstallArchive(transaction.workspace, archivePath, modName, &report);
+  if (outcome != kInstallDone) AbandonTransaction(&transaction);
+  switch (outcome) {
     case kInstallNameTaken:
       return Refuse("a mod named '%s' already exists", modName);
     case kInstallUnreadable:
@@ -76,9 +84,12 @@ int RunInstall(const Command& self, int argc, char** argv) {
     case kInstallDone:
       break;
   }
-  PrintCurrentMod("installed");
-  int saved = SaveOrRefuse();
-  if (saved != kExitOk || report.skipped.empty()) return saved;
+  int files = app.settings.registry.Current()->fileCount;
+  char size[64];
+  FormatSizeText(app.settings.registry.Current()->totalSize, size, sizeof size);
+  if (CommitTransaction(&transaction) == kUndone) return Refuse("%s", kNotSavedNothingChangedMessage);
+  printf("installed %s: %d files, %s\n", modName, files, size);
+  if (report.skipped.empty()) return kExitOk;
   return RefuseSkippedEntries(report);
 }
 
@@ -111,9 +122,32 @@ int RunRemove(const Command& self, int argc, char** argv) {
     InstallTerminalPrompts(TerminalAnswers());
     if (!AskYesNo(kRemoveQuestion, kRemoveCaption)) return Refuse("'%s' was not removed", name);
   }
-  if (!RemoveCurrent(AppWorkspace())) return Refuse("the Data Files folder's path is too long to remove '%s'", name);
-  printf("removed %s\n", name);
-  return SaveOrRefuse();
+  Transaction transaction;
+  if (!BeginTransaction(&transaction, kChangeRemoval, name)) return RefuseJournal();
+  std::vector<std::string> stayed;
+  if (!RemoveCurrent(transaction.workspace, &stayed)) {
+    AbandonTransaction(&transaction);
+    return Refuse("the Data Files folder's path is too long to remove '%s'", name);
+  }
+  std::vector<std::string> stayedAfter;
+  switch (CommitTransaction(&transaction, &stayedAfter)) {
+    case kUndone:
+      return Refuse("%s", kNotSavedNothingChangedMessage);
+    case kCommittedInPart:
+      for (const std::string& path : stayedAfter) stayed.push_back(path.substr(strlen(app.dataFolder)));
+      break;
+    case kCommitted:
+      break;
+  }
+  if (stayed.empty()) {
+    printf("removed %s\n", name);
+    return kExitOk;
+  }
+  for (const std::string& file : stayed) {
+    fprintf(stderr, "kelvactl: %s stayed: it could not be deleted (in use, read-only or locked)\n", file.c_str());
+  }
+  return Refuse("%d files of '%s' could not be deleted; they stay recorded for it", static_cast<int>(stayed.size()),
+                name);
 }
 
 int RunArchive(const Command& self, int argc, char** argv) {

@@ -24,8 +24,10 @@ bool MakeFolder(const char* path);
 // MakeFolder for each folder `path` lies in that ends after its byte
 // `from`, outermost first: the folders below a root that exists (the Data
 // Files folder, whose own '\' lies before `from`), made where missing.
-// What could not be made shows in the write that follows.
-void MakeParentFolders(const char* path, size_t from);
+// What could not be made shows in the write that follows. `made` (when
+// given) hears each folder this call made, as soon as it is made.
+typedef void (*FolderMadeListener)(void* context, const char* folder);
+void MakeParentFolders(const char* path, size_t from, FolderMadeListener made = nullptr, void* context = nullptr);
 // DeleteFileA.
 bool RemoveFileAt(const char* path);
 // RemoveDirectoryA: fails, changing nothing, unless the folder is empty.

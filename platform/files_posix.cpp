@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/ascii_case.h"
+#include "platform/file_faults.h"
 #include "platform/files.h"
 #include "platform/host_path_posix.h"
 
@@ -45,13 +46,25 @@ bool FindComponent(void*, const std::string& folder, const std::string& componen
   return FindComponentCached(folder, component, found, LookUpComponent);
 }
 
+bool WritesTo(const char* mode) { return strchr(mode, 'w') || strchr(mode, 'a') || strchr(mode, '+'); }
+
+// The stream a write fault gives: it opens, and its writes fail as on a
+// full disk.
+FILE* FullDiskStream(const char* mode) { return fopen("/dev/full", mode); }
+
 }  // namespace
 
 std::string HostPath(const char* path) { return ResolveHostPath(path, FindComponent, nullptr); }
 
-FILE* OpenFileStream(const char* path, const char* mode) { return OpenResolvedFile(HostPath(path), mode); }
+FILE* OpenFileStream(const char* path, const char* mode) {
+  if (FileOperationFails(kFileOpen)) return nullptr;
+  if (WritesTo(mode) && FileOperationFails(kFileWrite)) return FullDiskStream(mode);
+  return OpenResolvedFile(HostPath(path), mode);
+}
 
 FILE* CreateNewFileStream(const char* path) {
+  if (FileOperationFails(kFileOpen)) return nullptr;
+  if (FileOperationFails(kFileWrite)) return FullDiskStream("wb");
   std::string host = HostPath(path);
   if (host.empty() || host.back() == '/') return nullptr;
   // The resolved name is an existing file's spelling when one matches
@@ -67,12 +80,14 @@ FILE* CreateNewFileStream(const char* path) {
 }
 
 bool MakeFolder(const char* path) {
+  if (FileOperationFails(kFileMakeFolder)) return false;
   std::string host = HostPath(path);
   while (host.size() > 1 && host.back() == '/') host.pop_back();
   return mkdir(host.c_str(), 0777) == 0;
 }
 
 bool RemoveFileAt(const char* path) {
+  if (FileOperationFails(kFileDelete)) return false;
   std::string host = HostPath(path);
   struct stat info;
   if (lstat(host.c_str(), &info) != 0 || S_ISDIR(info.st_mode) || unlink(host.c_str()) != 0) return false;
@@ -81,6 +96,7 @@ bool RemoveFileAt(const char* path) {
 }
 
 bool RemoveEmptyFolder(const char* path) {
+  if (FileOperationFails(kFileDelete)) return false;
   std::string host = HostPath(path);
   while (host.size() > 1 && host.back() == '/') host.pop_back();
   if (rmdir(host.c_str()) != 0) return false;
@@ -93,11 +109,12 @@ bool ReadCurrentFolder(char* out, size_t capacity) {
 }
 
 bool FlushStreamToDisk(FILE* stream) {
-  if (fflush(stream) != 0) return false;
+  if (fflush(stream) != 0 || FileOperationFails(kFileSync)) return false;
   return fsync(fileno(stream)) == 0;
 }
 
 bool ReplaceFileAtomically(const char* from, const char* to) {
+  if (FileOperationFails(kFileRename)) return false;
   std::string source = HostPath(from);
   std::string target = HostPath(to);
   if (rename(source.c_str(), target.c_str()) != 0) return false;

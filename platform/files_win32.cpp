@@ -6,8 +6,10 @@
 #include <io.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
+#include "platform/file_faults.h"
 #include "platform/files.h"
 
 std::string HostPath(const char* path) { return path; }
@@ -15,9 +17,16 @@ std::string HostPath(const char* path) { return path; }
 void BeginFolderCache() {}
 void EndFolderCache() {}
 
-FILE* OpenFileStream(const char* path, const char* mode) { return fopen(path, mode); }
+// A write fault fails the open itself here: Windows has no device whose
+// writes fail as a full disk's do.
+FILE* OpenFileStream(const char* path, const char* mode) {
+  bool writes = strchr(mode, 'w') || strchr(mode, 'a') || strchr(mode, '+');
+  if (FileOperationFails(kFileOpen) || (writes && FileOperationFails(kFileWrite))) return nullptr;
+  return fopen(path, mode);
+}
 
 FILE* CreateNewFileStream(const char* path) {
+  if (FileOperationFails(kFileOpen) || FileOperationFails(kFileWrite)) return nullptr;
   HANDLE handle = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return nullptr;
@@ -35,11 +44,11 @@ FILE* CreateNewFileStream(const char* path) {
   return stream;
 }
 
-bool MakeFolder(const char* path) { return CreateDirectoryA(path, nullptr) != 0; }
+bool MakeFolder(const char* path) { return !FileOperationFails(kFileMakeFolder) && CreateDirectoryA(path, nullptr) != 0; }
 
-bool RemoveFileAt(const char* path) { return DeleteFileA(path) != 0; }
+bool RemoveFileAt(const char* path) { return !FileOperationFails(kFileDelete) && DeleteFileA(path) != 0; }
 
-bool RemoveEmptyFolder(const char* path) { return RemoveDirectoryA(path) != 0; }
+bool RemoveEmptyFolder(const char* path) { return !FileOperationFails(kFileDelete) && RemoveDirectoryA(path) != 0; }
 
 bool ReadCurrentFolder(char* out, size_t capacity) {
   DWORD length = GetCurrentDirectoryA(static_cast<DWORD>(capacity), out);
@@ -47,11 +56,12 @@ bool ReadCurrentFolder(char* out, size_t capacity) {
 }
 
 bool FlushStreamToDisk(FILE* stream) {
-  if (fflush(stream) != 0) return false;
+  if (fflush(stream) != 0 || FileOperationFails(kFileSync)) return false;
   return _commit(_fileno(stream)) == 0;
 }
 
 bool ReplaceFileAtomically(const char* from, const char* to) {
+  if (FileOperationFails(kFileRename)) return false;
   return MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
 

@@ -4,12 +4,12 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 
-void MakeParentFolders(const char* path, size_t from) {
+void MakeParentFolders(const char* path, size_t from, FolderMadeListener made, void* context) {
   char prefix[kPathCapacity];
   for (size_t i = from; path[i] && i < sizeof prefix; ++i) {
     if (path[i] != '\\') continue;
     memcpy(prefix, path, i);
     prefix[i] = '\0';
-    MakeFolder(prefix);
+    if (MakeFolder(prefix) && made) made(context, prefix);
   }
 }

@@ -36,7 +36,7 @@ std::string Candidate(size_t length, uint64_t number) {
 
 }  // namespace
 
-FILE* CreateTemporaryBeside(const char* path, std::string* temporary) {
+FILE* CreateTemporaryBeside(const char* path, std::string* temporary, TemporaryAnnouncer announce, void* context) {
   const char* name = path;
   for (const char* p = path; *p; ++p) {
     if (*p == '\\' || *p == '/') name = p + 1;
@@ -54,7 +54,9 @@ FILE* CreateTemporaryBeside(const char* path, std::string* temporary) {
     std::string candidate = Candidate(length, start + static_cast<uint64_t>(attempt));
     if (EqualsNoCase(candidate.c_str(), name)) continue;
     *temporary = folder + candidate;
+    if (announce) announce(context, temporary->c_str(), true);
     if (FILE* stream = CreateNewFileStream(temporary->c_str())) return stream;
+    if (announce) announce(context, temporary->c_str(), false);
   }
   temporary->clear();
   return nullptr;

@@ -10,4 +10,9 @@
 // nothing that exists is overwritten, and the chosen name itself is never
 // taken. Returns the stream open for binary writing and the file's path in
 // `temporary`; null when no such file could be made.
-FILE* CreateTemporaryBeside(const char* path, std::string* temporary);
+// `announce` (when given) hears each name just before it is tried, and
+// again with `made` false when that name could not be made: a journal that
+// must know of every file a change may leave behind notes them so.
+typedef void (*TemporaryAnnouncer)(void* context, const char* temporary, bool made);
+FILE* CreateTemporaryBeside(const char* path, std::string* temporary, TemporaryAnnouncer announce = nullptr,
+                            void* context = nullptr);

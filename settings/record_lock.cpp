@@ -9,6 +9,7 @@
 #include "platform/files.h"
 #include "platform/folder_lock.h"
 #include "platform/paths.h"
+#include "settings/change_journal.h"
 #include "settings/settings_file.h"
 
 namespace {
@@ -27,13 +28,7 @@ RecordChangeStart BeginRecordChange(const char* settingsFolder, uint32_t waitMil
   }
   // Beside the file a save replaces: when "Kelva.cfg" is a link, every
   // settings folder whose link leads to one record shares one lock.
-  char record[kPathCapacity];
-  std::string folder = settingsFolder;
-  if (SettingsFilePath(settingsFolder, record, sizeof record)) {
-    std::string target = SaveTargetPath(record);
-    size_t cut = target.find_last_of("\\/");
-    if (cut != std::string::npos) folder = target.substr(0, cut + 1);
-  }
+  std::string folder = RecordFolder(settingsFolder);
   char path[512];
   int length = snprintf(path, sizeof path, "%s%s", folder.c_str(), kLockFileName);
   if (length > 0 && static_cast<size_t>(length) < sizeof path) {
@@ -42,6 +37,9 @@ RecordChangeStart BeginRecordChange(const char* settingsFolder, uint32_t waitMil
     if (result == kFolderUnusable) return kRecordChangeLockUnusable;
   }
   depth = 1;
+  // Whatever a killed command left half done is undone or completed before
+  // this one looks at the record.
+  RecoverInterruptedChange(settingsFolder);
   return kRecordChangeBegun;
 }
 

@@ -24,7 +24,9 @@ enum RecordChangeStart {
 // cannot be had at all (a folder that cannot hold a new file) the change
 // goes on unlocked: refusing would leave such a folder unusable. A
 // "Kelva.lock" that is there but cannot be opened or locked refuses:
-// going on unlocked could save over another program's change.
+// going on unlocked could save over another program's change. Once the
+// lock is held, a change a killed program left half done is undone or
+// completed first (RecoverInterruptedChange).
 RecordChangeStart BeginRecordChange(const char* settingsFolder,
                                     uint32_t waitMilliseconds = kRecordChangeWaitMilliseconds);
 void EndRecordChange();

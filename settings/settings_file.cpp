@@ -118,6 +118,17 @@ bool SettingsFilePath(const char* settingsFolder, char* out, size_t capacity) {
   return true;
 }
 
+std::string RecordFolder(const char* settingsFolder) {
+  char record[kPathCapacity];
+  std::string folder = settingsFolder;
+  if (SettingsFilePath(settingsFolder, record, sizeof record)) {
+    std::string target = SaveTargetPath(record);
+    size_t cut = target.find_last_of("\\/");
+    if (cut != std::string::npos) folder = target.substr(0, cut + 1);
+  }
+  return folder;
+}
+
 uint32_t ParseSettings(Settings* settings, const unsigned char* bytes, size_t length, NameList* list) {
   unsigned char* copy = static_cast<unsigned char*>(malloc(length ? length : 1));
   if (!copy) {
@@ -131,14 +142,17 @@ uint32_t ParseSettings(Settings* settings, const unsigned char* bytes, size_t le
 
 SettingsLoad LoadSettings(Settings* settings, NameList* list, uint32_t* versionFound) {
   if (versionFound) *versionFound = 0;
-  OpenKeptVersions(&settings->kept, settings->settingsFolder);
+  OpenRecordStore(settings);
   char path[kPathCapacity];
   unsigned char* bytes = nullptr;
   size_t length = 0;
   WholeFileRead read = kWholeFileMissing;
   if (SettingsFilePath(settings->settingsFolder, path, sizeof path)) read = ReadWholeFileOrMissing(path, &bytes, &length);
-  settings->unreadable = read == kWholeFileUnread;
+  // A store whose index cannot be read makes the record one that must not
+  // be changed either: a removal or a replacement would act without it.
+  settings->unreadable = read == kWholeFileUnread || settings->kept.unreadable;
   if (settings->unreadable) {
+    free(bytes);
     // The record stays as it was: taken for empty, the next save would
     // wipe every mod the file holds.
     ListRegistry(settings->registry, list);
@@ -165,13 +179,20 @@ void SerializeSettings(const Settings& settings, std::string* out) {
   SaveRegistry(settings.registry, out);
 }
 
-bool SaveSettings(Settings* settings) {
+void OpenRecordStore(Settings* settings) { OpenKeptVersions(&settings->kept, settings->settingsFolder); }
+
+bool WriteSettingsBytes(Settings* settings, const std::string& bytes) {
   char path[kPathCapacity];
   if (!SettingsFilePath(settings->settingsFolder, path, sizeof path)) return false;
-  std::string bytes;
-  SerializeSettings(*settings, &bytes);
   if (!WriteFileWhole(path, kTemporaryName, bytes.data(), bytes.size())) return false;
   settings->stamp = StampOf(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+  return true;
+}
+
+bool SaveSettings(Settings* settings) {
+  std::string bytes;
+  SerializeSettings(*settings, &bytes);
+  if (!WriteSettingsBytes(settings, bytes)) return false;
   // After the record: an index that is not saved now is saved with the
   // next change, and until then still names every copy it might need.
   SaveKeptVersions(&settings->kept);

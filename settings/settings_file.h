@@ -63,6 +63,14 @@ SettingsLoad LoadSettings(Settings* settings, NameList* list, uint32_t* versionF
 // Then the store's index, when it changed.
 bool SaveSettings(Settings* settings);
 
+// Opens the store of kept versions that belongs to the record (LoadSettings
+// does it first of all), as it is on disk now.
+void OpenRecordStore(Settings* settings);
+
+// Writes `bytes` (SerializeSettings's) as the whole record, as SaveSettings
+// does, without touching the store.
+bool WriteSettingsBytes(Settings* settings, const std::string& bytes);
+
 // True when "Kelva.cfg" on disk is not what this process last loaded or
 // saved (compared by length and a hash of its bytes; a file that cannot
 // be read counts as absent): another program has changed the record. So
@@ -72,6 +80,11 @@ bool SettingsFileChangedOnDisk(const Settings& settings);
 // The path of "Kelva.cfg" in the settings folder; false when it would not
 // fit in 255 bytes.
 bool SettingsFilePath(const char* settingsFolder, char* out, size_t capacity);
+// The folder of the file a save replaces, ending in its separator: the
+// settings folder, or on POSIX, when "Kelva.cfg" is a symbolic link, the
+// folder of its target. What belongs to the record (its lock, its journal)
+// sits there, so that settings folders linked to one record share it.
+std::string RecordFolder(const char* settingsFolder);
 
 // The serialised registry: the entry count and the entry records.
 void SaveRegistry(const ModRegistry& registry, std::string* out);

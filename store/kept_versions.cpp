@@ -16,6 +16,7 @@
 #include "platform/files.h"
 #include "platform/folder_listing.h"
 #include "platform/paths.h"
+#include "platform/temporary_name.h"
 #include "registry/mod_names.h"
 #include "registry/mod_registry.h"
 
@@ -105,6 +106,45 @@ std::vector<std::string> OtherListers(ModRegistry& registry, const char* name, b
   return names;
 }
 
+// Copies `from` to `target`, making its folders and syncing it; the size and
+// CRC-32 of what was copied come back.
+// A file that is there gets the bytes through a temporary file beside it
+// that then takes its place, so that a failure leaves it whole.
+bool CopyBack(const std::string& from, const char* target, size_t dataLength, uint64_t* size, uint32_t* crc,
+              const MadeListeners& listeners) {
+  // The folders may have gone since the file was placed.
+  MakeParentFolders(target, dataLength, listeners.folder, listeners.context);
+  FILE* in = OpenFileStream(from.c_str(), "rb");
+  if (!in) return false;
+  bool there = FileExists(target);
+  std::string temporary;
+  FILE* out = there ? CreateTemporaryBeside(target, &temporary, listeners.temporary, listeners.context)
+                    : OpenFileStream(target, "wb");
+  if (!out) {
+    fclose(in);
+    return false;
+  }
+  bool ok = CopyStream(in, out, size, crc);
+  fclose(in);
+  ok = FlushStreamToDisk(out) && ok;
+  ok = fclose(out) == 0 && ok;
+  if (!there) return ok;
+  if (ok && ReplaceFileAtomically(temporary.c_str(), target)) {
+    if (listeners.temporary) listeners.temporary(listeners.context, temporary.c_str(), false);
+    return true;
+  }
+  RemoveFileAt(temporary.c_str());
+  return false;
+}
+
+// A number no copy has yet, from the index's next one on.
+uint32_t FreeCopyNumber(const KeptVersions& kept) {
+  uint32_t number = kept.index.nextCopy;
+  while (FileExists(KeptCopyPath(kept, number).c_str())) ++number;
+  return number;
+}
+
+
 }  // namespace
 
 std::string KeptCopyPath(const KeptVersions& kept, uint32_t copy) {
@@ -116,6 +156,7 @@ std::string KeptCopyPath(const KeptVersions& kept, uint32_t copy) {
 void OpenKeptVersions(KeptVersions* kept, const char* settingsFolder) {
   kept->index = StoreIndex();
   kept->damaged = false;
+  kept->unreadable = false;
   kept->changed = false;
   kept->folder[0] = '\0';
   size_t length = strlen(settingsFolder);
@@ -125,7 +166,9 @@ void OpenKeptVersions(KeptVersions* kept, const char* settingsFolder) {
 
   kept->swept = false;
   // After damage new copies still take numbers no file has yet.
-  kept->damaged = ReadStoreIndex(InStore(*kept, kIndexName).c_str(), &kept->index) == kStoreIndexDamaged;
+  StoreIndexRead read = ReadStoreIndex(InStore(*kept, kIndexName).c_str(), &kept->index);
+  kept->damaged = read == kStoreIndexDamaged;
+  kept->unreadable = read == kStoreIndexUnread;
   NoteIndexOnDisk(kept);
 }
 
@@ -151,8 +194,11 @@ void SweepKeptVersions(KeptVersions* kept) {
   RemoveFileAt(InStore(*kept, kTemporaryName).c_str());
 }
 
-bool SaveKeptVersions(KeptVersions* kept) {
-  if (!kept || !kept->changed) return true;
+bool SaveKeptVersions(KeptVersions* kept, bool deleteDropped) {
+  if (!kept || !kept->changed) {
+    if (kept && deleteDropped) DeleteDroppedCopies(kept);
+    return true;
+  }
   if (!kept->folder[0]) return false;
   // Nothing kept and no index on disk: there is nothing to write, so a
   // command that keeps no version (most removals) makes no store folder
@@ -163,7 +209,13 @@ bool SaveKeptVersions(KeptVersions* kept) {
   }
   SweepKeptVersions(kept);
   if (!SaveIndex(kept)) return false;
-  if (!Allowed(*kept, kKeepStepDeleteDropped)) return true;
+  if (deleteDropped) DeleteDroppedCopies(kept);
+  return true;
+}
+
+void DeleteDroppedCopies(KeptVersions* kept) {
+  if (!kept->folder[0] || (kept->index.dropped.empty() && (!kept->indexThere || !kept->index.paths.empty()))) return;
+  if (!Allowed(*kept, kKeepStepDeleteDropped)) return;
   bool allGone = true;
   for (uint32_t copy : kept->index.dropped) {
     std::string path = KeptCopyPath(*kept, copy);
@@ -176,7 +228,6 @@ bool SaveKeptVersions(KeptVersions* kept) {
     kept->index.nextCopy = 1;
     kept->indexThere = false;
   }
-  return true;
 }
 
 KeptPath* FindKeptPath(KeptVersions* kept, const char* name) {
@@ -197,8 +248,7 @@ bool KeepBeforeOverwrite(KeptVersions* kept, ModRegistry& registry, const char* 
   if (!record) return true;
   SweepKeptVersions(kept);
   MakeFolder(std::string(kept->folder, strlen(kept->folder) - 1).c_str());
-  uint32_t number = kept->index.nextCopy;
-  while (FileExists(KeptCopyPath(*kept, number).c_str())) ++number;
+  uint32_t number = FreeCopyNumber(*kept);
   std::string copyPath = KeptCopyPath(*kept, number);
 
   KeptCopy copy;
@@ -292,9 +342,19 @@ void NotePlacement(KeptVersions* kept, ModRegistry& registry, const char* name, 
 bool ClearKeptVersions(KeptVersions* kept) {
   if (!kept->folder[0]) return true;
   SweepKeptVersions(kept);
+  // Every copy is listed as dropped first, so that one whose deletion fails
+  // is still named, and swept by the next write to the store.
+  for (const KeptPath& path : kept->index.paths) {
+    for (const KeptCopy& copy : path.kept) kept->index.dropped.push_back(copy.copy);
+  }
   kept->index.paths.clear();
   kept->changed = true;
-  if (!SaveKeptVersions(kept)) return false;
+  if (!SaveKeptVersions(kept, false)) return false;
+  bool allGone = true;
+  for (uint32_t copy : kept->index.dropped) {
+    std::string path = KeptCopyPath(*kept, copy);
+    if (!RemoveFileAt(path.c_str()) && FileExists(path.c_str())) allGone = false;
+  }
   // Copies the index never named (left by a damaged index) go too.
   std::vector<FolderItem> items;
   if (ListFolder(kept->folder, &items)) {
@@ -305,6 +365,12 @@ bool ClearKeptVersions(KeptVersions* kept) {
         RemoveFileAt(InStore(*kept, item.name.c_str()).c_str());
       }
     }
+  }
+  if (!allGone) {
+    // The index that lists what is left stays, for the next sweep.
+    kept->index.dropped.clear();
+    NoteIndexOnDisk(kept);
+    return true;
   }
   RemoveFileAt(InStore(*kept, kIndexName).c_str());
   RemoveEmptyFolder(std::string(kept->folder, strlen(kept->folder) - 1).c_str());
@@ -331,23 +397,49 @@ CopyCheck CheckKeptCopy(const KeptVersions& kept, const KeptCopy& copy) {
   return size == copy.size && crc == copy.crc ? kCopyIntact : kCopyDamaged;
 }
 
-bool PutBackKeptCopy(const KeptVersions& kept, const KeptCopy& copy, const char* target, size_t dataLength) {
-  // The folders may have gone since the file was placed.
-  MakeParentFolders(target, dataLength);
-  FILE* from = OpenFileStream(KeptCopyPath(kept, copy.copy).c_str(), "rb");
+
+bool PutBackCopyNumber(const KeptVersions& kept, uint32_t copy, const char* target, size_t dataLength) {
+  uint64_t size;
+  uint32_t crc;
+  return CopyBack(KeptCopyPath(kept, copy), target, dataLength, &size, &crc, MadeListeners());
+}
+
+bool KeepCopyUntilCommitted(KeptVersions* kept, const char* target, uint32_t* copy) {
+  if (!kept || !kept->folder[0]) return false;
+  SweepKeptVersions(kept);
+  MakeFolder(std::string(kept->folder, strlen(kept->folder) - 1).c_str());
+  uint32_t number = FreeCopyNumber(*kept);
+  std::string copyPath = KeptCopyPath(*kept, number);
+  FILE* from = OpenFileStream(target, "rb");
   if (!from) return false;
-  FILE* to = OpenFileStream(target, "wb");
+  FILE* to = OpenFileStream(copyPath.c_str(), "wb");
   if (!to) {
     fclose(from);
     return false;
   }
   uint64_t size;
   uint32_t crc;
-  bool ok = CopyStream(from, to, &size, &crc);
+  bool copied = CopyStream(from, to, &size, &crc);
   fclose(from);
-  ok = FlushStreamToDisk(to) && ok;
-  ok = fclose(to) == 0 && ok;
-  return ok && size == copy.size && crc == copy.crc;
+  copied = FlushStreamToDisk(to) && copied;
+  copied = fclose(to) == 0 && copied;
+  if (!copied) {
+    RemoveFileAt(copyPath.c_str());
+    return false;
+  }
+  kept->index.nextCopy = number + 1;
+  kept->index.dropped.push_back(number);
+  kept->changed = true;
+  *copy = number;
+  return true;
+}
+
+bool PutBackKeptCopy(const KeptVersions& kept, const KeptCopy& copy, const char* target, size_t dataLength,
+                     const MadeListeners& listeners) {
+  uint64_t size;
+  uint32_t crc;
+  return CopyBack(KeptCopyPath(kept, copy.copy), target, dataLength, &size, &crc, listeners) &&
+         size == copy.size && crc == copy.crc;
 }
 
 void PruneKeptVersions(KeptVersions* kept, ModRegistry& registry) {

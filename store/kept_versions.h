@@ -8,7 +8,9 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/files.h"
 #include "platform/paths.h"
+#include "platform/temporary_name.h"
 #include "store/store_index.h"
 
 struct ModRegistry;
@@ -22,6 +24,10 @@ struct KeptVersions {
   // The index file was there but could not be read whole: nothing is swept,
   // and the file is set aside as "index.bad" before it is first replaced.
   bool damaged = false;
+  // The index file was there but could not be read at all: nothing about
+  // the store is known, and nothing may change it (or the record, whose
+  // removals and replacements it must follow).
+  bool unreadable = false;
   // The index in memory differs from the file.
   bool changed = false;
   // The leftovers of an interrupted operation are gone (see
@@ -51,9 +57,12 @@ void OpenKeptVersions(KeptVersions* kept, const char* settingsFolder);
 // the record (and holds the settings folder for it) ever deletes anything;
 // after damage to the index nothing is known to be unnamed and nothing goes.
 void SweepKeptVersions(KeptVersions* kept);
-// Writes the index when it changed, then deletes the copies it no longer
-// names. False when the index could not be written.
-bool SaveKeptVersions(KeptVersions* kept);
+// Writes the index when it changed, then (with `deleteDropped`) deletes the
+// copies it no longer names. False when the index could not be written.
+// A change that must be able to go back keeps the dropped copies until it
+// has committed, then deletes them with DeleteDroppedCopies.
+bool SaveKeptVersions(KeptVersions* kept, bool deleteDropped = true);
+void DeleteDroppedCopies(KeptVersions* kept);
 // True when the index file is not what this process last read or wrote:
 // another program changed the store.
 bool KeptVersionsChangedOnDisk(const KeptVersions* kept);
@@ -90,9 +99,30 @@ CopyCheck CheckKeptCopy(const KeptVersions& kept, const KeptCopy& copy);
 // cannot be read.
 bool FileSizeAndCrc(const char* path, uint64_t* size, uint32_t* crc);
 
+// Who hears of the temporary files and the folders a put back makes (a
+// change's journal, which must know of everything it may leave behind).
+struct MadeListeners {
+  TemporaryAnnouncer temporary = nullptr;
+  FolderMadeListener folder = nullptr;
+  void* context = nullptr;
+};
+
 // Writes kept copy `copy` of record `path` to `target`, making its folders
-// (`dataLength` bytes of `target` are the Data Files folder) and syncing it.
-bool PutBackKeptCopy(const KeptVersions& kept, const KeptCopy& copy, const char* target, size_t dataLength);
+// (`dataLength` bytes of `target` are the Data Files folder) and syncing it;
+// a file that is there is replaced in one step, so that a failure leaves it
+// as it was. True when the bytes written are the copy's own.
+bool PutBackKeptCopy(const KeptVersions& kept, const KeptCopy& copy, const char* target, size_t dataLength,
+                     const MadeListeners& listeners = MadeListeners());
+// Writes the bytes of copy number `copy` to `target` (folders made after
+// its first `dataLength` bytes), synced; no check of their sum. An undo's
+// way to give a file back what a change kept of it.
+bool PutBackCopyNumber(const KeptVersions& kept, uint32_t copy, const char* target, size_t dataLength);
+// Copies the file at `target` into the store under a new number, synced,
+// named by no record and listed as dropped: a change that overwrites a
+// file it must be able to give back keeps its bytes this way until it
+// commits, after which the copy goes. False when that cannot be done
+// whole (or there is no store); the file must then stay as it is.
+bool KeepCopyUntilCommitted(KeptVersions* kept, const char* target, uint32_t* copy);
 // After an entry left the registry: names that no longer belong to an
 // entry leave the owner lists; a copy that nothing can put back any more
 // (no owner left and not the one from before any mod, or a path no entry

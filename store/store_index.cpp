@@ -132,10 +132,16 @@ bool ParseStoreIndex(const unsigned char* bytes, size_t length, StoreIndex* inde
 
 StoreIndexRead ReadStoreIndex(const char* path, StoreIndex* index) {
   *index = StoreIndex();
-  if (!FileExists(path)) return kStoreIndexAbsent;
   unsigned char* bytes = nullptr;
   size_t length = 0;
-  if (!ReadWholeFile(path, &bytes, &length)) return kStoreIndexDamaged;
+  switch (ReadWholeFileOrMissing(path, &bytes, &length)) {
+    case kWholeFileMissing:
+      return kStoreIndexAbsent;
+    case kWholeFileUnread:
+      return kStoreIndexUnread;
+    case kWholeFileRead:
+      break;
+  }
   bool whole = ParseStoreIndex(bytes, length, index);
   free(bytes);
   return whole ? kStoreIndexRead : kStoreIndexDamaged;

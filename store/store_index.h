@@ -49,7 +49,9 @@ void SerializeStoreIndex(const StoreIndex& index, std::string* out);
 bool ParseStoreIndex(const unsigned char* bytes, size_t length, StoreIndex* index);
 
 // The outcome of reading the index file.
-enum StoreIndexRead { kStoreIndexAbsent, kStoreIndexRead, kStoreIndexDamaged };
+// Damaged: there and read, but not an index whole. Unread: there, but it
+// could not be read at all (permission, a read error); nothing is known.
+enum StoreIndexRead { kStoreIndexAbsent, kStoreIndexRead, kStoreIndexDamaged, kStoreIndexUnread };
 StoreIndexRead ReadStoreIndex(const char* path, StoreIndex* index);
 
 // The steps of a save, for tests that interrupt it at each one: the

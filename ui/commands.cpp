@@ -4,10 +4,13 @@
 #include "ui/commands.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "app/app_state.h"
 #include "app/messages.h"
+#include "app/transaction.h"
 #include "archive/archive_mod.h"
 #include "archive/install_archive.h"
 #include "datafiles/remove.h"
@@ -92,6 +95,35 @@ void AddToListAndSave(HWND window, const char* name) {
   SaveRecord(window);
 }
 
+const char kJournalFailed[] = "The journal of the change (Kelva.jnl) could not be written, so nothing was changed.";
+
+bool BeginInWindow(HWND window, Transaction* transaction, ChangeKind kind, const char* modName) {
+  if (BeginTransaction(transaction, kind, modName)) return true;
+  ShowMessageBox(window, kJournalFailed, "Error");
+  return false;
+}
+
+// Commits the change; when its save failed everything was undone, which the
+// user is told, and the list shows the record as it is saved.
+CommitOutcome CommitInWindow(HWND window, Transaction* transaction, std::vector<std::string>* stayed = nullptr) {
+  CommitOutcome outcome = CommitTransaction(transaction, stayed);
+  if (outcome == kUndone) {
+    ReloadRecord(window);
+    ShowMessageBox(window, kNotSavedNothingChangedMessage, "Error");
+  }
+  return outcome;
+}
+
+// The files a removal could not delete, which stay listed for their mod.
+void ShowStayedFiles(HWND window, const char* modName, const std::vector<std::string>& stayed) {
+  std::string text = std::string("These files of ") + modName +
+                     " could not be deleted (in use, read-only or locked) and stay listed for it:";
+  const size_t kShown = 10;
+  for (size_t i = 0; i < stayed.size() && i < kShown; ++i) text += "\n" + stayed[i];
+  if (stayed.size() > kShown) text += "\nand " + std::to_string(stayed.size() - kShown) + " more";
+  ShowMessageBox(window, text.c_str(), "Remove");
+}
+
 }  // namespace
 
 void DoInfo(HWND window) {
@@ -122,12 +154,19 @@ void DoRename(HWND window) {
     ShowMessageBox(window, kNoNameMessage, "Error");
     return;
   }
-  if (verdict != kModNameOk || !RenameCurrentMod(app.settings.registry, &app.settings.kept, app.nameBuffer)) {
+  if (verdict != kModNameOk) {
     ShowMessageBox(window, kNameTakenMessage, "Error");
     return;
   }
-  ReplaceListedName(window, index, app.nameBuffer);
-  SaveRecord(window);
+  // The store's index names the mod too: the two change as one.
+  Transaction transaction;
+  if (!BeginInWindow(window, &transaction, kChangeStoreOnly, name.c_str())) return;
+  if (!RenameCurrentMod(app.settings.registry, &app.settings.kept, app.nameBuffer)) {
+    AbandonTransaction(&transaction);
+    ShowMessageBox(window, kNameTakenMessage, "Error");
+    return;
+  }
+  if (CommitInWindow(window, &transaction) != kUndone) ReplaceListedName(window, index, app.nameBuffer);
 }
 
 void DoInstall(HWND window) {
@@ -143,14 +182,19 @@ void DoInstallOf(HWND window, const char* path) {
   if (!change.held) return;
   char name[kModNameCapacity];
   if (!AcceptNewModName(window, ModNameFromFile(path, name), name)) return;
+  Transaction transaction;
+  if (!BeginInWindow(window, &transaction, kChangeInstall, name)) return;
   InstallReport report;
-  InstallOutcome outcome = InstallArchive(AppWorkspace(), path, name, &report);
+  InstallOutcome outcome = InstallArchive(transaction.workspace, path, name, &report);
+  if (outcome != kInstallDone) AbandonTransaction(&transaction);
   if (outcome == kInstallNameTaken || outcome == kInstallDeclined) return;
   if (outcome == kInstallUnreadable) {
     ShowMessageBox(window, kArchiveUnreadableMessage, "Error");
     return;
   }
-  if (outcome == kInstallDone) AddToListAndSave(window, name);
+  // The list shows the mod only once the record holding it is saved.
+  if (outcome == kInstallDone && CommitInWindow(window, &transaction) == kUndone) return;
+  if (outcome == kInstallDone) AddListedName(window, name);
   if (!report.skipped.empty()) {
     char text[96];
     snprintf(text, sizeof text, kEntriesNotInstalledFormat, static_cast<int>(report.skipped.size()));
@@ -188,11 +232,26 @@ void DoRemove(HWND window) {
   if (app.settings.header.promptOnRemove && !AskYesNoBox(window, kRemoveQuestion, kRemoveCaption)) return;
   RecordChangeInWindow change(window);
   if (!change.held || !SelectListedMod(window, &index, &name)) return;
+  Transaction transaction;
+  if (!BeginInWindow(window, &transaction, kChangeRemoval, name.c_str())) return;
   // Start-up made sure the Data Files folder leaves room for a name, so the
   // removal is never refused for its length here.
-  if (!RemoveCurrent(AppWorkspace())) return;
-  DeleteListedName(window, index);
-  SaveRecord(window);
+  std::vector<std::string> stayed;
+  if (!RemoveCurrent(transaction.workspace, &stayed)) {
+    AbandonTransaction(&transaction);
+    return;
+  }
+  std::vector<std::string> stayedAfter;
+  CommitOutcome outcome = CommitInWindow(window, &transaction, &stayedAfter);
+  if (outcome == kUndone) return;
+  for (const std::string& path : stayedAfter) stayed.push_back(path.substr(strlen(app.dataFolder)));
+  if (stayed.empty()) {
+    DeleteListedName(window, index);
+    return;
+  }
+  // The mod stays in the list with what is left.
+  ReloadRecord(window);
+  ShowStayedFiles(window, name.c_str(), stayed);
 }
 
 void DoScanAndArchive(HWND window) {

@@ -10,11 +10,8 @@
 #include "ui/message_box.h"
 #include "ui/mod_list.h"
 
-namespace {
-
-// The record and the list as the file now holds them; the game and Data
-// Files folders the window started with stay, as for any change of the
-// game folder (it reaches dataFolder at the next start).
+// The game and Data Files folders the window started with stay, as for
+// any change of the game folder.
 void ReloadRecord(HWND window) {
   int index;
   std::string selected;
@@ -38,8 +35,6 @@ void ReloadRecord(HWND window) {
   }
   UpdateSelectionInfo(window);
 }
-
-}  // namespace
 
 RecordChangeInWindow::RecordChangeInWindow(HWND window) : held(false) {
   switch (BeginRecordChange(app.settings.settingsFolder)) {

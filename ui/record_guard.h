@@ -28,6 +28,11 @@ struct RecordChangeInWindow {
 // when the file changed, without the lock.
 void RefreshRecordIfChanged(HWND window);
 
+// The record and the list as the file now holds them (the selected name
+// stays selected while it is there): after a change was undone, or when
+// another program saved the file.
+void ReloadRecord(HWND window);
+
 // Saves the settings file; when that fails, says so.
 bool SaveRecord(HWND window);
 // What the user is told when a save failed.

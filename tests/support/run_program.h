@@ -25,6 +25,10 @@ struct RunOptions {
   std::string input;
   // The child is killed after this long.
   unsigned timeoutSeconds = 60;
+  // When not 0, the child is killed with SIGKILL this long after it started,
+  // as a user or the system might kill it: for the tests of what a killed
+  // command leaves (POSIX only).
+  unsigned killAfterMilliseconds = 0;
 };
 
 // Starts `program` with `arguments` (argv[1] on; each passed as one

@@ -7,6 +7,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -85,6 +86,9 @@ bool RunProgram(const std::string& program, const std::vector<std::string>& argu
   size_t written = 0;
   if (options.input.empty()) CloseIfOpen(&inFd);
   long long deadline = NowMilliseconds() + static_cast<long long>(options.timeoutSeconds) * 1000;
+  if (options.killAfterMilliseconds > 0) {
+    deadline = std::min(deadline, NowMilliseconds() + static_cast<long long>(options.killAfterMilliseconds));
+  }
   bool timedOut = false;
   while (outFd >= 0 || errFd >= 0) {
     pollfd fds[3];
