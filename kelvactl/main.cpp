@@ -85,7 +85,13 @@ uint32_t LoadForCommand() {
 
 int RefuseUnreadRecord() {
   if (!app.settings.unreadable) return kExitOk;
+  if (app.settings.damaged) return Refuse("the settings file is damaged; nothing was changed");
   return Refuse("the settings file cannot be read; nothing was changed");
+}
+
+int RefuseToShowUnreadRecord() {
+  if (!app.settings.unreadable) return kExitOk;
+  return Refuse(app.settings.damaged ? "the settings file is damaged" : "the settings file cannot be read");
 }
 
 int SaveOrRefuse() {

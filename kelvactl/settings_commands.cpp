@@ -89,6 +89,7 @@ int RunDump(const Command& self, int argc, char** argv) {
   ParsedArguments arguments;
   if (int bad = ParseArguments(self, argc, argv, kOptions, 0, &arguments)) return bad;
   uint32_t version = LoadForCommand();
+  if (int refused = RefuseToShowUnreadRecord()) return refused;
   if (arguments.Has("--json")) {
     DumpJson(version);
   } else {
@@ -101,6 +102,7 @@ int RunList(const Command& self, int argc, char** argv) {
   if (argc != 1) return UsageError(self, "unexpected argument '%s'", argv[1]);
   NameList list;
   LoadSettings(&app.settings, &list);
+  if (int refused = RefuseToShowUnreadRecord()) return refused;
   char size[64];
   for (const std::string& name : list.names) {
     app.settings.registry.SelectMod(name.c_str());
@@ -113,6 +115,7 @@ int RunList(const Command& self, int argc, char** argv) {
 int RunInfo(const Command& self, int argc, char** argv) {
   if (argc != 2) return UsageError(self, "expected one mod name");
   LoadForCommand();
+  if (int refused = RefuseToShowUnreadRecord()) return refused;
   if (!app.settings.registry.SelectMod(argv[1])) return Refuse("no mod is named '%s'", argv[1]);
   const ModRecord& record = *app.settings.registry.Current();
   std::vector<std::string> files;
@@ -174,9 +177,7 @@ int RunSettings(const Command& self, int argc, char** argv) {
     if (int refused = BeginChange()) return refused;
   }
   LoadForCommand();
-  if (RecordChangeInProgress()) {
-    if (int refused = RefuseUnreadRecord()) return refused;
-  }
+  if (int refused = RecordChangeInProgress() ? RefuseUnreadRecord() : RefuseToShowUnreadRecord()) return refused;
   if (!gameFolder && !zipFolder && !prompt) {
     printf("gameFolder       %s\n", app.settings.gameFolder);
     printf("zipFolder        %s\n", app.settings.zipFolder);

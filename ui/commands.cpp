@@ -97,8 +97,7 @@ void AddToListAndSave(HWND window, const char* name) {
 void DoInfo(HWND window) {
   int index;
   std::string name;
-  RefreshRecordIfChanged(window);
-  if (!SelectListedMod(window, &index, &name)) return;
+  if (!RefreshRecordIfChanged(window) || !SelectListedMod(window, &index, &name)) return;
   ShowDialog(window, IDD_INFO, InfoDialogProc);
 }
 
@@ -172,8 +171,7 @@ void DoScanPlugin(HWND window) {
 void DoArchive(HWND window) {
   int index;
   std::string name;
-  RefreshRecordIfChanged(window);
-  if (!ReadSelectedName(window, &index, &name)) return;
+  if (!RefreshRecordIfChanged(window) || !ReadSelectedName(window, &index, &name)) return;
   ProposeArchiveName(name.c_str());
   FileDialog& dialog = *app.zipDialog;
   dialog.SetFilter(kZipFilter);
@@ -198,6 +196,9 @@ void DoRemove(HWND window) {
 void DoScanAndArchive(HWND window) {
   FileDialog& plugins = *app.pluginDialog;
   if (!plugins.Run(Instance(), window, "Scan Plugin...", kOpenFlags, 0)) return;
+  // Without the master entries the base game's sounds would go into the
+  // archive too.
+  if (!RefreshRecordIfChanged(window)) return;
   char name[kModNameCapacity];
   if (!AcceptNewModName(window, ForScan(TemporaryNameFromFile(plugins.FileNamePart(), name), name), name)) return;
   if (!ScanPlugin(AppWorkspace(), plugins.CurrentPath(), name)) return;

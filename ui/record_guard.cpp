@@ -57,7 +57,7 @@ RecordChangeInWindow::RecordChangeInWindow(HWND window) : held(false) {
   if (app.settings.unreadable || SettingsFileChangedOnDisk(app.settings)) ReloadRecord(window);
   if (app.settings.unreadable) {
     EndRecordChange();
-    ShowMessageBox(window, "The list of mods could not be read.", "Error");
+    ShowRecordUnread(window);
     return;
   }
   held = true;
@@ -67,9 +67,14 @@ RecordChangeInWindow::~RecordChangeInWindow() {
   if (held) EndRecordChange();
 }
 
-void RefreshRecordIfChanged(HWND window) {
-  if (SettingsFileChangedOnDisk(app.settings)) ReloadRecord(window);
+bool RefreshRecordIfChanged(HWND window) {
+  if (app.settings.unreadable || SettingsFileChangedOnDisk(app.settings)) ReloadRecord(window);
+  if (!app.settings.unreadable) return true;
+  ShowRecordUnread(window);
+  return false;
 }
+
+void ShowRecordUnread(HWND window) { ShowMessageBox(window, "The list of mods could not be read.", "Error"); }
 
 bool SaveRecord(HWND window) {
   if (SaveSettings(&app.settings)) return true;
