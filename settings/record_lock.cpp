@@ -27,13 +27,7 @@ RecordChangeStart BeginRecordChange(const char* settingsFolder, uint32_t waitMil
   }
   // Beside the file a save replaces: when "Kelva.cfg" is a link, every
   // settings folder whose link leads to one record shares one lock.
-  char record[kPathCapacity];
-  std::string folder = settingsFolder;
-  if (SettingsFilePath(settingsFolder, record, sizeof record)) {
-    std::string target = SaveTargetPath(record);
-    size_t cut = target.find_last_of("\\/");
-    if (cut != std::string::npos) folder = target.substr(0, cut + 1);
-  }
+  std::string folder = RecordFolder(settingsFolder);
   char path[512];
   int length = snprintf(path, sizeof path, "%s%s", folder.c_str(), kLockFileName);
   if (length > 0 && static_cast<size_t>(length) < sizeof path) {

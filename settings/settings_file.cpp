@@ -150,6 +150,17 @@ bool SettingsFilePath(const char* settingsFolder, char* out, size_t capacity) {
   return true;
 }
 
+std::string RecordFolder(const char* settingsFolder) {
+  char record[kPathCapacity];
+  if (SettingsFilePath(settingsFolder, record, sizeof record)) {
+    std::string target = SaveTargetPath(record);
+    size_t cut = target.find_last_of("\\/");
+    // Only a link leads elsewhere; the folder stays as it is spelt.
+    if (target != HostPath(record) && cut != std::string::npos) return target.substr(0, cut + 1);
+  }
+  return settingsFolder;
+}
+
 SettingsLoad ParseSettings(Settings* settings, const unsigned char* bytes, size_t length, NameList* list,
                            uint32_t* versionFound) {
   if (versionFound) *versionFound = 0;
@@ -164,7 +175,7 @@ SettingsLoad ParseSettings(Settings* settings, const unsigned char* bytes, size_
 
 SettingsLoad LoadSettings(Settings* settings, NameList* list, uint32_t* versionFound) {
   if (versionFound) *versionFound = 0;
-  OpenKeptVersions(&settings->kept, settings->settingsFolder);
+  OpenKeptVersions(&settings->kept, RecordFolder(settings->settingsFolder).c_str());
   char path[kPathCapacity];
   unsigned char* bytes = nullptr;
   size_t length = 0;

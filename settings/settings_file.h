@@ -58,8 +58,15 @@ enum SettingsLoad {
 // whole to its last entry, leaves the state as it was (the list gets that
 // again) and sets `unreadable`: saved over, the record as far as it could
 // be read would lose every mod after the damage. The file itself is never
-// touched. Also opens the store of kept versions in the settings folder.
+// touched. Also opens the store of kept versions beside the record
+// (RecordFolder).
 SettingsLoad LoadSettings(Settings* settings, NameList* list, uint32_t* versionFound = nullptr);
+
+// The folder of the file a save of "Kelva.cfg" replaces, ending in a
+// separator: the settings folder, or, when "Kelva.cfg" is a symbolic link,
+// its target's folder. The record's lock and its kept versions live there,
+// so that settings folders linked to one record share them.
+std::string RecordFolder(const char* settingsFolder);
 
 // Writes the whole file (never while `unreadable`): the new content goes to a temporary file beside
 // "Kelva.cfg" (beside its target when it is a symbolic link), is flushed to
