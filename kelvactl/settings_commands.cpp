@@ -187,6 +187,11 @@ int RunSettings(const Command& self, int argc, char** argv) {
   if (gameFolder && !SetFolder(app.settings.gameFolder, gameFolder)) {
     return Refuse("the game folder is empty or longer than 254 bytes");
   }
+  // Every command works below the Data Files folder: a game folder without
+  // room for it would leave the record with no usable game folder.
+  if (gameFolder && !DeriveDataFolder()) {
+    return Refuse("the game folder's Data Files folder would be longer than 255 bytes");
+  }
   if (zipFolder && !SetFolder(app.settings.zipFolder, zipFolder)) {
     return Refuse("the zip folder is empty or longer than 254 bytes");
   }

@@ -217,6 +217,8 @@ void DoSettings(HWND window) {
   RecordChangeInWindow change(window);
   if (!change.held) return;
   ShowDialog(window, IDD_SETTINGS, SettingsDialogProc);
+  // The dialog took only a game folder whose Data Files folder fits.
+  FollowGameFolder();
   SaveRecord(window);
 }
 

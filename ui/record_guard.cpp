@@ -7,14 +7,14 @@
 #include "platform/name_list.h"
 #include "settings/record_lock.h"
 #include "settings/settings_file.h"
+#include "ui/file_dialog.h"
 #include "ui/message_box.h"
 #include "ui/mod_list.h"
 
 namespace {
 
-// The record and the list as the file now holds them; the game and Data
-// Files folders the window started with stay, as for any change of the
-// game folder (it reaches dataFolder at the next start).
+// The record and the list as the file now holds them, and the Data Files
+// folder of the game folder it holds.
 void ReloadRecord(HWND window) {
   int index;
   std::string selected;
@@ -23,7 +23,7 @@ void ReloadRecord(HWND window) {
   SendMessageA(listBox, LB_RESETCONTENT, 0, 0);
   NameList list;
   list.listBox = listBox;
-  LoadSettings(&app.settings, &list);
+  if (LoadSettings(&app.settings, &list) == kSettingsLoaded) FollowGameFolder();
   if (hadSelection) {
     LRESULT found = SendMessageA(listBox, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
                                  reinterpret_cast<LPARAM>(selected.c_str()));
@@ -75,6 +75,12 @@ bool RefreshRecordIfChanged(HWND window) {
 }
 
 void ShowRecordUnread(HWND window) { ShowMessageBox(window, "The list of mods could not be read.", "Error"); }
+
+bool FollowGameFolder() {
+  if (!DeriveDataFolder()) return false;
+  app.pluginDialog->SetInitialFolder(app.dataFolder);
+  return true;
+}
 
 bool SaveRecord(HWND window) {
   if (SaveSettings(&app.settings)) return true;

@@ -33,6 +33,13 @@ bool RefreshRecordIfChanged(HWND window);
 // What the user is told when "Kelva.cfg" is there but cannot be read whole.
 void ShowRecordUnread(HWND window);
 
+// After the game folder changed (the Settings dialog, or another program's
+// save read again): the Data Files folder derived from it again, and the
+// plugin dialog pointed there, so that the next command works in the new
+// folder. False, with both as they were, when the Data Files folder's path
+// would not fit.
+bool FollowGameFolder();
+
 // Saves the settings file; when that fails, says so.
 bool SaveRecord(HWND window);
 // What the user is told when a save failed.
