@@ -68,13 +68,13 @@ SettingsLoad LoadSettings(Settings* settings, NameList* list, uint32_t* versionF
 // so that settings folders linked to one record share them.
 std::string RecordFolder(const char* settingsFolder);
 
-// Writes the whole file (never while `unreadable`): the new content goes to a temporary file beside
-// "Kelva.cfg" (beside its target when it is a symbolic link), is flushed to
-// the disk and then replaces it in one step, keeping its permissions. False,
-// with the previous file exactly as it was, on any failure. When no
-// temporary file can be made there but the file itself can be written, it
-// is written in place instead (see WriteFileWhole).
-// Then the store's index, when it changed.
+// Writes the whole file (never while `unreadable`): the new content goes to
+// a temporary file beside "Kelva.cfg" (beside its target when it is a
+// symbolic link), is flushed to the disk and then replaces it in one step,
+// keeping its permissions. False, with the previous file exactly as it
+// was, on any failure. When no temporary file can be made there but the
+// file itself can be written, it is written in place instead (see
+// WriteFileWhole). Then the store's index, when it changed.
 bool SaveSettings(Settings* settings);
 
 // True when "Kelva.cfg" on disk is not what this process last loaded or
