@@ -9,17 +9,19 @@
 
 AppState app;
 
-bool DeriveDataFolder() {
+bool DataFolderOf(const char* gameFolder, char* out) {
   char folder[kPathCapacity];
-  if (!CopyText(folder, sizeof folder, app.settings.gameFolder) || !EnsureTrailingBackslash(folder, sizeof folder)) {
+  if (!CopyText(folder, sizeof folder, gameFolder) || !EnsureTrailingBackslash(folder, sizeof folder)) {
     return false;
   }
   char data[kPathCapacity];
   int length = snprintf(data, sizeof data, "%sData Files\\", folder);
   if (length < 0 || length >= static_cast<int>(sizeof data)) return false;
-  memcpy(app.dataFolder, data, static_cast<size_t>(length) + 1);
+  memcpy(out, data, static_cast<size_t>(length) + 1);
   return true;
 }
+
+bool DeriveDataFolder() { return DataFolderOf(app.settings.gameFolder, app.dataFolder); }
 
 Workspace AppWorkspace() {
   Workspace workspace;

@@ -30,9 +30,13 @@ struct AppState {
 
 extern AppState app;
 
-// dataFolder = the game folder, with its '\' where it lacks one, followed
-// by "Data Files\". False, with dataFolder unchanged, when the game folder
-// is empty or the result would not fit. The game folder is not changed.
+// The Data Files folder of `gameFolder` into `out` (kPathCapacity bytes):
+// the game folder, with its '\' where it lacks one, followed by
+// "Data Files\". False, with `out` unchanged, when the game folder is empty
+// or the result would not fit.
+bool DataFolderOf(const char* gameFolder, char* out);
+// dataFolder = DataFolderOf(the game folder). False, with dataFolder
+// unchanged, when there is none. The game folder is not changed.
 bool DeriveDataFolder();
 
 // The record, its store and the Data Files folder, as the core's commands

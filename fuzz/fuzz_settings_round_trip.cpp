@@ -55,20 +55,23 @@ bool Same(const Record& a, const Record& b) {
 }
 
 // As at start-up: no folders known before the file is read.
-uint32_t Load(const unsigned char* bytes, size_t size) {
+SettingsLoad Load(const unsigned char* bytes, size_t size, uint32_t* version) {
   app.settings.gameFolder[0] = app.settings.zipFolder[0] = '\0';
-  return ParseSettings(&app.settings, bytes, size, nullptr);
+  return ParseSettings(&app.settings, bytes, size, nullptr, version);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (Load(data, size) == 0) return 0;
+  uint32_t version = 0;
+  if (Load(data, size, &version) != kSettingsLoaded) return 0;
   Record loaded = Snapshot();
 
   std::string saved;
   SerializeSettings(app.settings, &saved);
-  uint32_t version = Load(reinterpret_cast<const unsigned char*>(saved.data()), saved.size());
-  if (version != kSettingsVersion || !Same(loaded, Snapshot())) __builtin_trap();
+  if (Load(reinterpret_cast<const unsigned char*>(saved.data()), saved.size(), &version) != kSettingsLoaded ||
+      version != kSettingsVersion || !Same(loaded, Snapshot())) {
+    __builtin_trap();
+  }
   return 0;
 }

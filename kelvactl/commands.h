@@ -39,8 +39,11 @@ int BeginChange();
 // there was no usable file (for dump).
 uint32_t LoadForCommand();
 // After the load of a command that changes the record: refuses when
-// "Kelva.cfg" is there but could not be read.
+// "Kelva.cfg" is there but could not be read whole (unreadable or damaged).
 int RefuseUnreadRecord();
+// The same after the load of a command that only reads the record: what
+// it would show of such a file is nothing, or a part, of what it holds.
+int RefuseToShowUnreadRecord();
 // Saves the settings file, refusing with a message when it cannot be written.
 int SaveOrRefuse();
 // The refusal of a change whose journal could not be written.

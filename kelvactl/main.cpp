@@ -89,7 +89,14 @@ uint32_t LoadForCommand() {
 int RefuseUnreadRecord() {
   if (!app.settings.unreadable) return kExitOk;
   if (app.settings.kept.unreadable) return Refuse("the store's index (Kelva.store\\index) cannot be read; nothing was changed");
+  if (app.settings.damaged) return Refuse("the settings file is damaged; nothing was changed");
   return Refuse("the settings file cannot be read; nothing was changed");
+}
+
+int RefuseToShowUnreadRecord() {
+  if (!app.settings.unreadable) return kExitOk;
+  if (app.settings.kept.unreadable) return Refuse("the store's index (Kelva.store\\index) cannot be read");
+  return Refuse(app.settings.damaged ? "the settings file is damaged" : "the settings file cannot be read");
 }
 
 int RefuseJournal() {

@@ -64,7 +64,7 @@ int RunMasters(const Command& self, int argc, char** argv) {
   bool due[kBaseMasterCount];
   for (int m = 0; m < kBaseMasterCount; ++m) {
     existed[m] = app.settings.registry.NameInUse(kBaseMasters[m].entry);
-    due[m] = *MasterScannedFlag(&header, m) == 0;
+    due[m] = MasterScanDue(header, app.dataFolder, m);
   }
   InstallTerminalPrompts(answers);
   switch (OfferMasterScan(&app.settings, app.dataFolder)) {
@@ -79,14 +79,17 @@ int RunMasters(const Command& self, int argc, char** argv) {
     case kMastersSaved:
       break;
   }
+  int status = kExitOk;
   for (int m = 0; m < kBaseMasterCount; ++m) {
     const char* entry = kBaseMasters[m].entry;
-    if (!due[m] || *MasterScannedFlag(&header, m) == 0) continue;  // not scanned this time
-    if (!existed[m] && app.settings.registry.SelectMod(entry)) {
+    if (!due[m]) continue;
+    if (*MasterScannedFlag(&header, m) == 0) {
+      status = Refuse("%s.esm could not be read; its scan is due again next time", entry);
+    } else if (!existed[m] && app.settings.registry.SelectMod(entry)) {
       PrintModSummary("scanned", *app.settings.registry.Current());
     } else {
-      printf("%s: no entry made (its master cannot be read, or an entry of that name exists)\n", entry);
+      printf("%s: no entry made (an entry of that name exists)\n", entry);
     }
   }
-  return kExitOk;
+  return status;
 }

@@ -90,6 +90,7 @@ int RunDump(const Command& self, int argc, char** argv) {
   ParsedArguments arguments;
   if (int bad = ParseArguments(self, argc, argv, kOptions, 0, &arguments)) return bad;
   uint32_t version = LoadForCommand();
+  if (int refused = RefuseToShowUnreadRecord()) return refused;
   if (arguments.Has("--json")) {
     DumpJson(version);
   } else {
@@ -103,6 +104,7 @@ int RunList(const Command& self, int argc, char** argv) {
   NameList list;
   if (!RecordChangeInProgress()) SayInterruptedChange();
   LoadSettings(&app.settings, &list);
+  if (int refused = RefuseToShowUnreadRecord()) return refused;
   char size[64];
   for (const std::string& name : list.names) {
     app.settings.registry.SelectMod(name.c_str());
@@ -115,6 +117,7 @@ int RunList(const Command& self, int argc, char** argv) {
 int RunInfo(const Command& self, int argc, char** argv) {
   if (argc != 2) return UsageError(self, "expected one mod name");
   LoadForCommand();
+  if (int refused = RefuseToShowUnreadRecord()) return refused;
   if (!app.settings.registry.SelectMod(argv[1])) return Refuse("no mod is named '%s'", argv[1]);
   const ModRecord& record = *app.settings.registry.Current();
   std::vector<std::string> files;
@@ -181,9 +184,7 @@ int RunSettings(const Command& self, int argc, char** argv) {
     if (int refused = BeginChange()) return refused;
   }
   LoadForCommand();
-  if (RecordChangeInProgress()) {
-    if (int refused = RefuseUnreadRecord()) return refused;
-  }
+  if (int refused = RecordChangeInProgress() ? RefuseUnreadRecord() : RefuseToShowUnreadRecord()) return refused;
   if (!gameFolder && !zipFolder && !prompt) {
     printf("gameFolder       %s\n", app.settings.gameFolder);
     printf("zipFolder        %s\n", app.settings.zipFolder);
@@ -192,6 +193,11 @@ int RunSettings(const Command& self, int argc, char** argv) {
   }
   if (gameFolder && !SetFolder(app.settings.gameFolder, gameFolder)) {
     return Refuse("the game folder is empty or longer than 254 bytes");
+  }
+  // Every command works below the Data Files folder: a game folder without
+  // room for it would leave the record with no usable game folder.
+  if (gameFolder && !DeriveDataFolder()) {
+    return Refuse("the game folder's Data Files folder would be longer than 255 bytes");
   }
   if (zipFolder && !SetFolder(app.settings.zipFolder, zipFolder)) {
     return Refuse("the zip folder is empty or longer than 254 bytes");

@@ -49,8 +49,8 @@ int RunStore(const Command& self, int argc, char** argv) {
   if (!RecordChangeInProgress()) SayInterruptedChange();
   LoadSettings(&app.settings, nullptr);
   KeptVersions& kept = app.settings.kept;
+  if (int refused = clear ? RefuseUnreadRecord() : RefuseToShowUnreadRecord()) return refused;
   if (clear) {
-    if (int refused = RefuseUnreadRecord()) return refused;
     size_t versions = 0;
     for (const KeptPath& path : kept.index.paths) versions += path.kept.size();
     if (!ClearKeptVersions(&kept)) return Refuse("the store's index could not be written; nothing was dropped");
@@ -124,6 +124,7 @@ int RunConflicts(const Command& self, int argc, char** argv) {
   bool json = arguments.Has("--json");
   if (!RecordChangeInProgress()) SayInterruptedChange();
   LoadSettings(&app.settings, nullptr);
+  if (int refused = RefuseToShowUnreadRecord()) return refused;
   std::vector<Conflict> conflicts = ListConflicts(app.settings.registry, &app.settings.kept);
   if (json) printf("[");
   for (size_t i = 0; i < conflicts.size(); ++i) {
@@ -151,7 +152,9 @@ int RunVerify(const Command& self, int argc, char** argv) {
   if (int bad = ParseArguments(self, argc, argv, kOptions, 1, &arguments)) return bad;
   bool json = arguments.Has("--json");
   const char* name = arguments.positional.empty() ? nullptr : arguments.positional[0];
-  if (!LoadWithDataFolder()) return RefuseNoGameFolder();
+  bool located = LoadWithDataFolder();
+  if (int refused = RefuseToShowUnreadRecord()) return refused;
+  if (!located) return RefuseNoGameFolder();
   if (name && (IsListedMasterNameExact(name) || !app.settings.registry.SelectMod(name))) {
     return Refuse("no mod is named '%s'", name);
   }

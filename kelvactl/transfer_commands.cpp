@@ -107,9 +107,7 @@ int RunRemove(const Command& self, int argc, char** argv) {
     if (int refused = BeginChange()) return refused;
   }
   bool located = LoadWithDataFolder();
-  if (!dryRun) {
-    if (int refused = RefuseUnreadRecord()) return refused;
-  }
+  if (int refused = dryRun ? RefuseToShowUnreadRecord() : RefuseUnreadRecord()) return refused;
   if (!located) return RefuseNoGameFolder();
   // The master entries are not in the window's list, so no command there
   // can remove them; neither can this one.
@@ -152,7 +150,9 @@ int RunRemove(const Command& self, int argc, char** argv) {
 
 int RunArchive(const Command& self, int argc, char** argv) {
   if (argc != 3) return UsageError(self, "expected the mod's name and the archive to write");
-  if (!LoadWithDataFolder()) return RefuseNoGameFolder();
+  bool located = LoadWithDataFolder();
+  if (int refused = RefuseToShowUnreadRecord()) return refused;
+  if (!located) return RefuseNoGameFolder();
   InstallTerminalPrompts(TerminalAnswers());
   switch (ArchiveMod(AppWorkspace(), argv[2], argv[1])) {
     case kArchiveNoSuchMod:
@@ -168,7 +168,10 @@ int RunArchive(const Command& self, int argc, char** argv) {
 
 int RunScanArchive(const Command& self, int argc, char** argv) {
   if (argc != 3) return UsageError(self, "expected the plugin and the archive to write");
-  if (!LoadWithDataFolder()) return RefuseNoGameFolder();
+  // The master entries keep the base game's sounds out of the archive.
+  bool located = LoadWithDataFolder();
+  if (int refused = RefuseToShowUnreadRecord()) return refused;
+  if (!located) return RefuseNoGameFolder();
   // The window's temporary entry, which never reaches the settings file.
   char temporaryName[kModNameCapacity];
   if (TemporaryNameFromFile(argv[1], temporaryName) != kModNameOk) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "platform/text.h"
 #include "registry/file_name_index.h"
@@ -172,6 +173,18 @@ void ModRegistry::Clear() {
   count = 0;
   capacity = 0;
   current = -1;
+}
+
+void ModRegistry::Swap(ModRegistry& other) {
+  std::swap(items, other.items);
+  std::swap(count, other.count);
+  std::swap(capacity, other.capacity);
+  std::swap(current, other.current);
+  std::swap(index, other.index);
+  std::swap(indexed, other.indexed);
+  std::swap(indexedCount, other.indexedCount);
+  std::swap(nameBlock, other.nameBlock);
+  std::swap(nameBlockSize, other.nameBlockSize);
 }
 
 bool ModRegistry::ReserveExactly(int32_t slots) {

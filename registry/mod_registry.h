@@ -48,6 +48,9 @@ struct ModRegistry {
   ~ModRegistry();
 
   void Clear();
+  // Exchanges the whole content with `other`: a settings load builds its
+  // registry aside and takes it only once the file has been read whole.
+  void Swap(ModRegistry& other);
   bool AddMod(const char* name);
   bool SelectMod(const char* name);
   // True when an entry other than the one at `except` has `name`, ignoring

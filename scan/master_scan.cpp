@@ -66,12 +66,13 @@ bool MasterPath(const char* dataFolder, const BaseMaster& master, char* path) {
   return FormatWhole(path, kPathCapacity, "%s", dataFolder) && FormatWhole(path + folder, kPathCapacity - folder, "%s", master.file);
 }
 
-bool MasterExists(const char* dataFolder, const BaseMaster& master) {
-  char path[kPathCapacity];
-  return MasterPath(dataFolder, master, path) && ProbeFileSize(path) > 0;
-}
-
 }  // namespace
+
+bool MasterScanDue(SettingsHeader header, const char* dataFolder, int master) {
+  char path[kPathCapacity];
+  return *MasterScannedFlag(&header, master) == 0 &&
+         MasterPath(dataFolder, kBaseMasters[master], path) && ProbeFileSize(path) > 0;
+}
 
 void ScanMasterWorker(void* scanJob) {
   ScanJob* job = static_cast<ScanJob*>(scanJob);
@@ -95,13 +96,12 @@ bool ScanMaster(const Workspace& workspace, const char* masterPath, const char* 
 }
 
 MasterScanOffer OfferMasterScan(Settings* settings, const char* dataFolder) {
-  // Morrowind's is due until it was scanned; an expansion's once its
-  // master is there.
+  // A scan is due for each master that is there and was not scanned
+  // whole yet: one missing now becomes due when it appears.
   bool due[kBaseMasterCount];
   bool anyDue = false;
   for (int m = 0; m < kBaseMasterCount; ++m) {
-    due[m] = *MasterScannedFlag(&settings->header, m) == 0 &&
-             (m == 0 || MasterExists(dataFolder, kBaseMasters[m]));
+    due[m] = MasterScanDue(settings->header, dataFolder, m);
     anyDue = anyDue || due[m];
   }
   if (!anyDue) return kMastersNotDue;
@@ -113,12 +113,17 @@ MasterScanOffer OfferMasterScan(Settings* settings, const char* dataFolder) {
   Workspace workspace;
   workspace.registry = &settings->registry;
   workspace.dataFolder = dataFolder;
-  // Each flag is set once its scan has been started, whatever came of it.
+  // A flag is set only for a master read whole: one that could not be
+  // opened or read is due again at the next start, since its sounds are
+  // not protected yet. An entry of its name that is there already is
+  // taken as its entry, as no scan could make another.
   for (int m = 0; m < kBaseMasterCount; ++m) {
     if (!due[m]) continue;
+    const char* entry = kBaseMasters[m].entry;
+    bool taken = settings->registry.NameInUse(entry);
     char path[kPathCapacity];
-    if (MasterPath(dataFolder, kBaseMasters[m], path)) ScanMaster(workspace, path, kBaseMasters[m].entry);
-    *MasterScannedFlag(&settings->header, m) = 1;
+    bool scanned = !taken && MasterPath(dataFolder, kBaseMasters[m], path) && ScanMaster(workspace, path, entry);
+    if (scanned || taken) *MasterScannedFlag(&settings->header, m) = 1;
   }
   return SaveSettings(settings) ? kMastersSaved : kMastersNotSaved;
 }

@@ -7,9 +7,13 @@
 
 enum MasterScanOffer { kMastersNotDue, kMastersDeclined, kMastersSaved, kMastersNotSaved };
 
-// Decides which master scans are due (by the header's flags and the
-// masters below `dataFolder`), asks once, runs them into the settings'
-// registry and saves the settings file.
+// Decides which master scans are due (a master below `dataFolder` whose
+// flag in the header is 0), asks once, runs them into the settings'
+// registry, sets the flag of each master read whole (or whose entry name
+// is taken already) and saves the settings file.
 MasterScanOffer OfferMasterScan(Settings* settings, const char* dataFolder);
+// The scan of kBaseMasters[master] is due: its master is below `dataFolder`
+// and its flag in the header is 0.
+bool MasterScanDue(SettingsHeader header, const char* dataFolder, int master);
 bool ScanMaster(const Workspace& workspace, const char* masterPath, const char* entryName);
 void ScanMasterWorker(void* scanJob);

@@ -6,9 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/files.h"
 #include "platform/folder_lock.h"
-#include "platform/paths.h"
 #include "settings/change_journal.h"
 #include "settings/settings_file.h"
 

@@ -56,15 +56,15 @@ unsigned char* PutStringAt(unsigned char* out, const char* text) {
   return out + length;
 }
 
-bool LoadEntries(ModRegistry& registry, ByteReader& reader, unsigned char* block) {
+RegistryRead LoadEntries(ModRegistry& registry, ByteReader& reader, unsigned char* block) {
   int32_t entryCount;
-  if (!reader.ReadInt32(&entryCount) || entryCount < 0) return false;
+  if (!reader.ReadInt32(&entryCount) || entryCount < 0) return kRegistryDamaged;
   // A count no data could back is not allocated for: the slots are sized
   // by the entries the remaining bytes can hold at most, which for a sound
   // file is exactly the count.
   size_t possible = reader.Remaining() / kMinimumEntryBytes;
   int32_t slots = static_cast<size_t>(entryCount) < possible ? entryCount : static_cast<int32_t>(possible);
-  if (!registry.ReserveExactly(slots)) return false;
+  if (!registry.ReserveExactly(slots)) return kRegistryNoMemory;
 
   for (int32_t e = 0; e < entryCount; ++e) {
     char* name = TakeString(reader, block);
@@ -72,14 +72,14 @@ bool LoadEntries(ModRegistry& registry, ByteReader& reader, unsigned char* block
     if (!name || !reader.ReadInt32(&totalSize) || !reader.ReadInt32(&fileCount) || fileCount < 0 ||
         !reader.Skip(32) || static_cast<size_t>(fileCount) > reader.Remaining() / kMinimumFileBytes) {
       if (name) registry.FreeName(name);
-      return false;
+      return kRegistryDamaged;
     }
     char** files = nullptr;
     if (fileCount > 0) {
       files = static_cast<char**>(malloc(sizeof(char*) * static_cast<size_t>(fileCount)));
       if (!files) {
         registry.FreeName(name);
-        return false;
+        return kRegistryNoMemory;
       }
     }
     for (int32_t f = 0; f < fileCount; ++f) {
@@ -87,16 +87,18 @@ bool LoadEntries(ModRegistry& registry, ByteReader& reader, unsigned char* block
       if (!files[f]) {
         FreeNames(registry, files, f);
         registry.FreeName(name);
-        return false;
+        return kRegistryDamaged;
       }
     }
     if (!registry.AdoptEntry(name, files, fileCount, static_cast<uint32_t>(totalSize))) {
       FreeNames(registry, files, fileCount);
       registry.FreeName(name);
-      return false;
+      return kRegistryNoMemory;
     }
   }
-  return true;
+  // Nothing follows the last entry in a file this program wrote: bytes
+  // there are a sign that the count itself was damaged.
+  return reader.Remaining() == 0 ? kRegistryWhole : kRegistryDamaged;
 }
 
 }  // namespace
@@ -117,11 +119,15 @@ void SaveRegistry(const ModRegistry& registry, std::string* out) {
   }
 }
 
-bool LoadRegistryInPlace(ModRegistry& registry, unsigned char* block, size_t length, size_t start) {
+RegistryRead LoadRegistryInPlace(ModRegistry& registry, unsigned char* block, size_t length, size_t start) {
   registry.Clear();
-  if (start > length || !registry.AdoptNameBlock(reinterpret_cast<char*>(block), length)) {
+  if (start > length) {
     free(block);
-    return false;
+    return kRegistryDamaged;
+  }
+  if (!registry.AdoptNameBlock(reinterpret_cast<char*>(block), length)) {
+    free(block);
+    return kRegistryNoMemory;
   }
   ByteReader reader(block + start, length - start);
   return LoadEntries(registry, reader, block + start);

@@ -79,32 +79,64 @@ SettingsStamp StampOnDisk(const char* settingsFolder) {
 }
 
 // The file's bytes, in a block from malloc that the registry takes (it
-// keeps its names in place in it) whatever the outcome.
-uint32_t ParseOwned(Settings* settings, unsigned char* bytes, size_t length, NameList* list) {
-  settings->registry.Clear();
-  if (length < sizeof(SettingsHeader) || memcmp(bytes, "KLVA", 4) != 0) {
+// keeps its names in place in it) whatever the outcome. The record is
+// built aside and taken only once it has been read whole: anything less
+// leaves the state as it was and the list gets that again.
+SettingsLoad ParseOwned(Settings* settings, unsigned char* bytes, size_t length, NameList* list,
+                        uint32_t* versionFound) {
+  if (versionFound) *versionFound = 0;
+  if (length < 4 || memcmp(bytes, "KLVA", 4) != 0) {
+    settings->registry.Clear();
     settings->header = DefaultSettingsHeader();
     free(bytes);
-    return 0;
+    return kSettingsMissing;
   }
-  memcpy(&settings->header, bytes, sizeof(SettingsHeader));
-  uint32_t version = LoadLittleEndian32(bytes + 4);
-  ByteReader reader(bytes + sizeof(SettingsHeader), length - sizeof(SettingsHeader));
-  bool intact = true;
-  if (version == 0x10000) {
-    settings->header.promptOnRemove = 1;
-  } else if (version > 0x10000) {
-    intact = ReadFolder(reader, settings->gameFolder);
-    if (intact && version >= 0x12000) intact = ReadFolder(reader, settings->zipFolder);
-  }
-  settings->header.version = kSettingsVersion;
-  if (intact) {
-    LoadRegistryInPlace(settings->registry, bytes, length, sizeof(SettingsHeader) + reader.position);
-  } else {
+  SettingsLoad result = kSettingsDamaged;
+  ModRegistry registry;
+  SettingsHeader header = DefaultSettingsHeader();
+  // A folder the file does not hold keeps the value it has.
+  char gameFolder[kPathCapacity], zipFolder[kPathCapacity];
+  memcpy(gameFolder, settings->gameFolder, sizeof gameFolder);
+  memcpy(zipFolder, settings->zipFolder, sizeof zipFolder);
+  uint32_t version = 0;
+  if (length < sizeof(SettingsHeader)) {
     free(bytes);
+  } else {
+    memcpy(&header, bytes, sizeof(SettingsHeader));
+    version = LoadLittleEndian32(bytes + 4);
+    ByteReader reader(bytes + sizeof(SettingsHeader), length - sizeof(SettingsHeader));
+    bool intact = true;
+    if (version == 0x10000) {
+      header.promptOnRemove = 1;
+    } else if (version > 0x10000) {
+      intact = ReadFolder(reader, gameFolder);
+      if (intact && version >= 0x12000) intact = ReadFolder(reader, zipFolder);
+    }
+    header.version = kSettingsVersion;
+    if (intact) {
+      switch (LoadRegistryInPlace(registry, bytes, length, sizeof(SettingsHeader) + reader.position)) {
+        case kRegistryWhole:
+          result = kSettingsLoaded;
+          break;
+        case kRegistryDamaged:
+          break;
+        case kRegistryNoMemory:
+          result = kSettingsUnreadable;
+          break;
+      }
+    } else {
+      free(bytes);
+    }
+  }
+  if (result == kSettingsLoaded) {
+    settings->header = header;
+    memcpy(settings->gameFolder, gameFolder, sizeof gameFolder);
+    memcpy(settings->zipFolder, zipFolder, sizeof zipFolder);
+    settings->registry.Swap(registry);
+    if (versionFound) *versionFound = version;
   }
   ListRegistry(settings->registry, list);
-  return version;
+  return result;
 }
 
 }  // namespace
@@ -120,24 +152,25 @@ bool SettingsFilePath(const char* settingsFolder, char* out, size_t capacity) {
 
 std::string RecordFolder(const char* settingsFolder) {
   char record[kPathCapacity];
-  std::string folder = settingsFolder;
   if (SettingsFilePath(settingsFolder, record, sizeof record)) {
     std::string target = SaveTargetPath(record);
     size_t cut = target.find_last_of("\\/");
-    if (cut != std::string::npos) folder = target.substr(0, cut + 1);
+    // Only a link leads elsewhere; the folder stays as it is spelt.
+    if (target != HostPath(record) && cut != std::string::npos) return target.substr(0, cut + 1);
   }
-  return folder;
+  return settingsFolder;
 }
 
-uint32_t ParseSettings(Settings* settings, const unsigned char* bytes, size_t length, NameList* list) {
+SettingsLoad ParseSettings(Settings* settings, const unsigned char* bytes, size_t length, NameList* list,
+                           uint32_t* versionFound) {
+  if (versionFound) *versionFound = 0;
   unsigned char* copy = static_cast<unsigned char*>(malloc(length ? length : 1));
   if (!copy) {
-    settings->registry.Clear();
-    settings->header = DefaultSettingsHeader();
-    return 0;
+    ListRegistry(settings->registry, list);
+    return kSettingsUnreadable;
   }
   if (length) memcpy(copy, bytes, length);
-  return ParseOwned(settings, copy, length, list);
+  return ParseOwned(settings, copy, length, list, versionFound);
 }
 
 SettingsLoad LoadSettings(Settings* settings, NameList* list, uint32_t* versionFound) {
@@ -151,6 +184,7 @@ SettingsLoad LoadSettings(Settings* settings, NameList* list, uint32_t* versionF
   // A store whose index cannot be read makes the record one that must not
   // be changed either: a removal or a replacement would act without it.
   settings->unreadable = read == kWholeFileUnread || settings->kept.unreadable;
+  settings->damaged = false;
   if (settings->unreadable) {
     free(bytes);
     // The record stays as it was: taken for empty, the next save would
@@ -164,11 +198,15 @@ SettingsLoad LoadSettings(Settings* settings, NameList* list, uint32_t* versionF
     settings->header = DefaultSettingsHeader();
     return kSettingsMissing;
   }
-  settings->stamp = StampOf(bytes, length);
+  SettingsStamp stamp = StampOf(bytes, length);
   // The registry keeps the file's bytes as the block of its names.
-  uint32_t version = ParseOwned(settings, bytes, length, list);
-  if (versionFound) *versionFound = version;
-  return version == 0 ? kSettingsMissing : kSettingsLoaded;
+  SettingsLoad result = ParseOwned(settings, bytes, length, list, versionFound);
+  settings->unreadable = result == kSettingsUnreadable || result == kSettingsDamaged;
+  settings->damaged = result == kSettingsDamaged;
+  // A file that was not taken stays "not what was last read", so that the
+  // next look at it reads it again.
+  if (!settings->unreadable) settings->stamp = stamp;
+  return result;
 }
 
 void SerializeSettings(const Settings& settings, std::string* out) {
@@ -179,11 +217,13 @@ void SerializeSettings(const Settings& settings, std::string* out) {
   SaveRegistry(settings.registry, out);
 }
 
-void OpenRecordStore(Settings* settings) { OpenKeptVersions(&settings->kept, settings->settingsFolder); }
+void OpenRecordStore(Settings* settings) {
+  OpenKeptVersions(&settings->kept, RecordFolder(settings->settingsFolder).c_str());
+}
 
 bool WriteSettingsBytes(Settings* settings, const std::string& bytes) {
   char path[kPathCapacity];
-  if (!SettingsFilePath(settings->settingsFolder, path, sizeof path)) return false;
+  if (settings->unreadable || !SettingsFilePath(settings->settingsFolder, path, sizeof path)) return false;
   if (!WriteFileWhole(path, kTemporaryName, bytes.data(), bytes.size())) return false;
   settings->stamp = StampOf(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
   return true;

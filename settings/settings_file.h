@@ -31,36 +31,50 @@ struct Settings {
   ModRegistry registry;
   KeptVersions kept;
   SettingsStamp stamp;
-  // The last load found a "Kelva.cfg" it could not read (permission,
-  // sharing, memory, a read error), as opposed to none at all. That load
-  // changed nothing but the list, which got the record as it was; a command
-  // that changes the record must refuse meanwhile.
+  // The last load found a "Kelva.cfg" that it could not read whole
+  // (permission, sharing, memory, a read error, or damage), as opposed to
+  // none at all: it must not be saved over. That load changed nothing but
+  // the list, which got the record as it was; a command that changes the
+  // record must refuse meanwhile, and SaveSettings does.
   bool unreadable = false;
+  // Of those, a file that was read but does not hold the whole record it
+  // declares: cut short, a count or length that runs past its end, or
+  // bytes after its last entry.
+  bool damaged = false;
 };
 
 enum SettingsLoad {
   kSettingsLoaded,      // the file was read
   kSettingsMissing,     // no usable file: none, or one that is not a settings file
   kSettingsUnreadable,  // a file is there that could not be read; nothing changed
+  kSettingsDamaged,     // a settings file that does not read whole; nothing changed
 };
 
 // Reads the settings file of settings->settingsFolder into the header, the
 // two folders and the registry, and adds every entry not named exactly
 // "Morrowind", "Tribunal" or "Bloodmoon" to the list. `versionFound` (when
-// given) receives the version as found in the file, 0 when there was no
-// usable file. A damaged file keeps what was read completely before the
-// damage; the file itself is not touched. A file that is there but cannot
-// be read leaves the state as it was. Also opens the store of kept versions
-// in the settings folder.
+// given) receives the version as found in the file, 0 when nothing was
+// loaded. A file that is there but cannot be read, or that does not read
+// whole to its last entry, leaves the state as it was (the list gets that
+// again) and sets `unreadable`: saved over, the record as far as it could
+// be read would lose every mod after the damage. The file itself is never
+// touched. Also opens the store of kept versions beside the record
+// (RecordFolder).
 SettingsLoad LoadSettings(Settings* settings, NameList* list, uint32_t* versionFound = nullptr);
 
-// Writes the whole file: the new content goes to a temporary file beside
-// "Kelva.cfg" (beside its target when it is a symbolic link), is flushed to
-// the disk and then replaces it in one step, keeping its permissions. False,
-// with the previous file exactly as it was, on any failure. When no
-// temporary file can be made there but the file itself can be written, it
-// is written in place instead (see WriteFileWhole).
-// Then the store's index, when it changed.
+// The folder of the file a save of "Kelva.cfg" replaces, ending in a
+// separator: the settings folder, or, when "Kelva.cfg" is a symbolic link,
+// its target's folder. The record's lock, its journal and its kept versions
+// live there, so that settings folders linked to one record share them.
+std::string RecordFolder(const char* settingsFolder);
+
+// Writes the whole file (never while `unreadable`): the new content goes to
+// a temporary file beside "Kelva.cfg" (beside its target when it is a
+// symbolic link), is flushed to the disk and then replaces it in one step,
+// keeping its permissions. False, with the previous file exactly as it
+// was, on any failure. When no temporary file can be made there but the
+// file itself can be written, it is written in place instead (see
+// WriteFileWhole). Then the store's index, when it changed.
 bool SaveSettings(Settings* settings);
 
 // Opens the store of kept versions that belongs to the record (LoadSettings
@@ -80,25 +94,27 @@ bool SettingsFileChangedOnDisk(const Settings& settings);
 // The path of "Kelva.cfg" in the settings folder; false when it would not
 // fit in 255 bytes.
 bool SettingsFilePath(const char* settingsFolder, char* out, size_t capacity);
-// The folder of the file a save replaces, ending in its separator: the
-// settings folder, or on POSIX, when "Kelva.cfg" is a symbolic link, the
-// folder of its target. What belongs to the record (its lock, its journal)
-// sits there, so that settings folders linked to one record share it.
-std::string RecordFolder(const char* settingsFolder);
 
 // The serialised registry: the entry count and the entry records.
 void SaveRegistry(const ModRegistry& registry, std::string* out);
 
+enum RegistryRead {
+  kRegistryWhole,     // every record announced, and nothing after the last
+  kRegistryDamaged,   // a record not there whole, or bytes after the last
+  kRegistryNoMemory,  // no memory for the records
+};
 // Replaces the registry's content with the records in bytes[start, length)
 // of a block from malloc, which the registry takes whatever the outcome:
 // the names are made in place in it, without a copy or an allocation each.
 // Reads nothing beyond `length`; stops at the first record that is not
-// there whole, keeping the ones before it. Returns true when the data held
-// every record it announced.
-bool LoadRegistryInPlace(ModRegistry& registry, unsigned char* bytes, size_t length, size_t start);
+// there whole, keeping the ones before it.
+RegistryRead LoadRegistryInPlace(ModRegistry& registry, unsigned char* bytes, size_t length, size_t start);
 
 // Builds the file's bytes from the state (the save without the writing).
 void SerializeSettings(const Settings& settings, std::string* out);
-// Parses a file's bytes into the state as LoadSettings does, returning the
-// version found (0: not a settings file). The bytes are copied first.
-uint32_t ParseSettings(Settings* settings, const unsigned char* bytes, size_t length, NameList* list);
+// Parses a file's bytes into the state as LoadSettings does (kSettingsMissing
+// for bytes that are not a settings file, kSettingsUnreadable when memory
+// ran out), with the version found in `versionFound`. The bytes are copied
+// first; `unreadable` is not touched.
+SettingsLoad ParseSettings(Settings* settings, const unsigned char* bytes, size_t length, NameList* list,
+                           uint32_t* versionFound = nullptr);

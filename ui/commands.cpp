@@ -129,8 +129,7 @@ void ShowStayedFiles(HWND window, const char* modName, const std::vector<std::st
 void DoInfo(HWND window) {
   int index;
   std::string name;
-  RefreshRecordIfChanged(window);
-  if (!SelectListedMod(window, &index, &name)) return;
+  if (!RefreshRecordIfChanged(window) || !SelectListedMod(window, &index, &name)) return;
   ShowDialog(window, IDD_INFO, InfoDialogProc);
 }
 
@@ -216,8 +215,7 @@ void DoScanPlugin(HWND window) {
 void DoArchive(HWND window) {
   int index;
   std::string name;
-  RefreshRecordIfChanged(window);
-  if (!ReadSelectedName(window, &index, &name)) return;
+  if (!RefreshRecordIfChanged(window) || !ReadSelectedName(window, &index, &name)) return;
   ProposeArchiveName(name.c_str());
   FileDialog& dialog = *app.zipDialog;
   dialog.SetFilter(kZipFilter);
@@ -257,6 +255,9 @@ void DoRemove(HWND window) {
 void DoScanAndArchive(HWND window) {
   FileDialog& plugins = *app.pluginDialog;
   if (!plugins.Run(Instance(), window, "Scan Plugin...", kOpenFlags, 0)) return;
+  // Without the master entries the base game's sounds would go into the
+  // archive too.
+  if (!RefreshRecordIfChanged(window)) return;
   char name[kModNameCapacity];
   if (!AcceptNewModName(window, ForScan(TemporaryNameFromFile(plugins.FileNamePart(), name), name), name)) return;
   if (!ScanPlugin(AppWorkspace(), plugins.CurrentPath(), name)) return;
@@ -275,6 +276,8 @@ void DoSettings(HWND window) {
   RecordChangeInWindow change(window);
   if (!change.held) return;
   ShowDialog(window, IDD_SETTINGS, SettingsDialogProc);
+  // The dialog took only a game folder whose Data Files folder fits.
+  FollowGameFolder();
   SaveRecord(window);
 }
 

@@ -54,6 +54,12 @@ bool StartUp(HWND window) {
   list.listBox = ModListBox(window);
   uint32_t version = 0;
   LoadSettings(&app.settings, &list, &version);
+  // A record that is there but cannot be read whole is said at once, and
+  // the window goes on with an empty list: every change is refused until
+  // the file reads whole again, and the master scan, which saves, is not
+  // offered.
+  bool recordUnread = app.settings.unreadable;
+  if (recordUnread) ShowRecordUnread(window);
   // A file of a later version whose folder came out empty (a damaged file)
   // counts as holding none: an empty game folder would make the Data Files
   // folder relative to wherever the tool was started. So does one whose
@@ -69,9 +75,11 @@ bool StartUp(HWND window) {
   FileDialog& pluginDialog = *app.pluginDialog;
   pluginDialog.SetInitialFolder(app.dataFolder);
   pluginDialog.SetFilter("Plugin files (*.esp),*.esp");
-  RecordChangeInWindow change(window);
-  if (change.held && OfferMasterScan(&app.settings, app.dataFolder) == kMastersNotSaved) {
-    ShowSaveFailure(window);
+  if (!recordUnread) {
+    RecordChangeInWindow change(window);
+    if (change.held && OfferMasterScan(&app.settings, app.dataFolder) == kMastersNotSaved) {
+      ShowSaveFailure(window);
+    }
   }
   DragAcceptFiles(window, TRUE);
   return true;

@@ -7,11 +7,11 @@
 #include "platform/name_list.h"
 #include "settings/record_lock.h"
 #include "settings/settings_file.h"
+#include "ui/file_dialog.h"
 #include "ui/message_box.h"
 #include "ui/mod_list.h"
 
-// The game and Data Files folders the window started with stay, as for
-// any change of the game folder.
+// The Data Files folder follows the game folder the file holds.
 void ReloadRecord(HWND window) {
   int index;
   std::string selected;
@@ -20,7 +20,7 @@ void ReloadRecord(HWND window) {
   SendMessageA(listBox, LB_RESETCONTENT, 0, 0);
   NameList list;
   list.listBox = listBox;
-  LoadSettings(&app.settings, &list);
+  if (LoadSettings(&app.settings, &list) == kSettingsLoaded) FollowGameFolder();
   if (hadSelection) {
     LRESULT found = SendMessageA(listBox, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
                                  reinterpret_cast<LPARAM>(selected.c_str()));
@@ -52,7 +52,7 @@ RecordChangeInWindow::RecordChangeInWindow(HWND window) : held(false) {
   if (app.settings.unreadable || SettingsFileChangedOnDisk(app.settings)) ReloadRecord(window);
   if (app.settings.unreadable) {
     EndRecordChange();
-    ShowMessageBox(window, "The list of mods could not be read.", "Error");
+    ShowRecordUnread(window);
     return;
   }
   held = true;
@@ -62,8 +62,19 @@ RecordChangeInWindow::~RecordChangeInWindow() {
   if (held) EndRecordChange();
 }
 
-void RefreshRecordIfChanged(HWND window) {
-  if (SettingsFileChangedOnDisk(app.settings)) ReloadRecord(window);
+bool RefreshRecordIfChanged(HWND window) {
+  if (app.settings.unreadable || SettingsFileChangedOnDisk(app.settings)) ReloadRecord(window);
+  if (!app.settings.unreadable) return true;
+  ShowRecordUnread(window);
+  return false;
+}
+
+void ShowRecordUnread(HWND window) { ShowMessageBox(window, "The list of mods could not be read.", "Error"); }
+
+bool FollowGameFolder() {
+  if (!DeriveDataFolder()) return false;
+  app.pluginDialog->SetInitialFolder(app.dataFolder);
+  return true;
 }
 
 bool SaveRecord(HWND window) {

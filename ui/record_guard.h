@@ -13,7 +13,7 @@
 // "Kelva.cfg" is not what the window last read or wrote, it is read again
 // and the list refreshed (the selected name stays selected while it is
 // there), so that the command runs on what the other program saved. When
-// "Kelva.cfg" is there but cannot be read, or "Kelva.lock" is there but
+// "Kelva.cfg" is there but cannot be read whole, or "Kelva.lock" is there but
 // cannot be opened, the user is told, `held` is false and the record in
 // memory stays as it was.
 struct RecordChangeInWindow {
@@ -25,8 +25,20 @@ struct RecordChangeInWindow {
 };
 
 // Before a command that only reads the record: the same reading again
-// when the file changed, without the lock.
-void RefreshRecordIfChanged(HWND window);
+// when the file changed (or could not be read last time), without the
+// lock. False, with the user told, when the file cannot be read whole: the
+// command then does nothing.
+bool RefreshRecordIfChanged(HWND window);
+
+// What the user is told when "Kelva.cfg" is there but cannot be read whole.
+void ShowRecordUnread(HWND window);
+
+// After the game folder changed (the Settings dialog, or another program's
+// save read again): the Data Files folder derived from it again, and the
+// plugin dialog pointed there, so that the next command works in the new
+// folder. False, with both as they were, when the Data Files folder's path
+// would not fit.
+bool FollowGameFolder();
 
 // The record and the list as the file now holds them (the selected name
 // stays selected while it is there): after a change was undone, or when

@@ -1,11 +1,15 @@
 // The Settings dialog. Both folders change the moment the user picks them;
-// OK, the only way out, takes the check box. The caller saves afterwards.
+// OK, the only way out, takes the check box. The caller derives the Data
+// Files folder again and saves afterwards.
 #include <windows.h>
+
+#include <cstring>
 
 #include "app/app_state.h"
 #include "platform/text.h"
 #include "ui/dialogs.h"
 #include "ui/game_folder.h"
+#include "ui/message_box.h"
 #include "ui/resource_ids.h"
 
 namespace {
@@ -16,8 +20,21 @@ void ShowSettings(HWND dialog) {
   CheckDlgButton(dialog, IDC_PROMPT_ON_REMOVE, app.settings.header.promptOnRemove ? BST_CHECKED : BST_UNCHECKED);
 }
 
+// A game folder whose Data Files folder would not fit is refused, so that
+// the game folder and the Data Files folder every command works in stay
+// one pair.
 void ChangeGameFolder(HWND dialog) {
-  if (AskForGameFolder(dialog)) SetDlgItemTextA(dialog, IDC_GAME_FOLDER, app.settings.gameFolder);
+  char previous[kPathCapacity];
+  memcpy(previous, app.settings.gameFolder, sizeof previous);
+  if (!AskForGameFolder(dialog)) return;
+  char dataFolder[kPathCapacity];
+  if (!DataFolderOf(app.settings.gameFolder, dataFolder)) {
+    memcpy(app.settings.gameFolder, previous, sizeof previous);
+    ShowMessageBox(dialog, "The path of the Data Files folder in that folder would be too long. The game folder was not changed.",
+                   "Error");
+    return;
+  }
+  SetDlgItemTextA(dialog, IDC_GAME_FOLDER, app.settings.gameFolder);
 }
 
 void ChangeZipFolder(HWND dialog) {

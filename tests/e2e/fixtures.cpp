@@ -160,7 +160,11 @@ bool ReadSettings(const std::string& folder, SavedSettings* settings) {
   std::string bytes;
   if (!ReadFileBytes(folder + "\\Kelva.cfg", &bytes)) return false;
   app.settings.gameFolder[0] = app.settings.zipFolder[0] = '\0';
-  settings->version = ParseSettings(&app.settings, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), nullptr);
+  app.settings.registry.Clear();
+  app.settings.header = DefaultSettingsHeader();
+  SettingsLoad loaded = ParseSettings(&app.settings, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
+                                      nullptr, &settings->version);
+  if (loaded == kSettingsDamaged || loaded == kSettingsUnreadable) return false;
   settings->promptOnRemove = app.settings.header.promptOnRemove != 0;
   settings->baseScanned = app.settings.header.baseScanned != 0;
   settings->gameFolder = app.settings.gameFolder;

@@ -39,7 +39,7 @@ struct SavedSettings {
   const SavedMod* Find(const std::string& name) const;
   std::vector<std::string> Names() const;
 };
-// False when the folder has no settings file.
+// False when the folder has no settings file, or one that does not read whole.
 bool ReadSettings(const std::string& folder, SavedSettings* settings);
 // Writes a settings file as the program would: the game folder, the zip
 // folder, promptOnRemove and the base master already scanned into a

@@ -13,6 +13,7 @@
 
 #include "app/app_state.h"
 #include "archive/zip_builder.h"
+#include "platform/byte_reader.h"
 #include "platform/files.h"
 #include "settings/record_lock.h"
 #include "settings/settings_file.h"
@@ -118,6 +119,18 @@ TEST(RecordLock, HeldLockMakesChangingCommandsWaitThenRefuse) {
   EXPECT_EQ(shared.Run({"info", "Other"}).out, "Meshes\\m.nif\n");
 }
 
+// Every command that only reads the record, over the mod "Mod".
+std::vector<std::vector<std::string>> ReadingCommands(const SharedFolder& shared) {
+  std::string plugin = shared.game.WriteOutside("game/Data Files/Loose.esp", "plugin");
+  return {
+      {"list"},           {"info", "Mod"},      {"dump"},
+      {"dump", "--json"}, {"settings"},         {"conflicts"},
+      {"verify"},         {"store"},            {"remove", "Mod", "--dry-run"},
+      {"archive", "Mod", shared.game.scratch.At("out.zip")},
+      {"scan-archive", plugin, shared.game.scratch.At("scanned.zip")},
+  };
+}
+
 // A folder where a file should be: there, and no program can open it as
 // a file (natively the read fails, on Windows the open is denied).
 TEST(RecordLock, RecordOrLockThatCannotBeOpenedRefusesEveryChange) {
@@ -159,6 +172,17 @@ TEST(RecordLock, RecordOrLockThatCannotBeOpenedRefusesEveryChange) {
       EXPECT_EQ(run.exitCode, 1);
       EXPECT_EQ(run.err, blocked.refusal);
     }
+    // A command that only reads needs no lock, but shows nothing of a
+    // record it cannot read: an empty list would say there are no mods.
+    for (const std::vector<std::string>& arguments : ReadingCommands(shared)) {
+      SCOPED_TRACE(arguments[0]);
+      ProgramRun run = shared.Run(arguments);
+      EXPECT_EQ(run.exitCode, isRecord ? 1 : 0) << run.err;
+      if (isRecord) {
+        EXPECT_EQ(run.err, "kelvactl: the settings file cannot be read\n");
+        EXPECT_EQ(run.out, "");
+      }
+    }
     ASSERT_TRUE(RemoveEmptyFolder(path.c_str()));
     if (isRecord) {
       ASSERT_EQ(rename(aside.c_str(), record.c_str()), 0);
@@ -170,6 +194,55 @@ TEST(RecordLock, RecordOrLockThatCannotBeOpenedRefusesEveryChange) {
   // A lock file that is missing and cannot be made (a folder that takes no
   // new file) is a different matter: the change goes on unlocked, tested
   // with the folder lock itself.
+}
+
+// A record damaged part way (the first mod's file count far beyond the
+// data) is a record that cannot be read: read as far as it goes, it would
+// list nothing, and the next save would drop the intact mods after it.
+TEST(RecordLock, DamagedRecordRefusesEveryCommandAndStaysAsItIs) {
+  SharedFolder shared;
+  std::string plugin = shared.game.WriteOutside("game/Data Files/Loose.esp", "plugin");
+  for (const char* name : {"Mod", "Second", "Third"}) {
+    std::string zip = shared.game.WriteOutside(std::string(name) + ".zip",
+                                               BuildZip({{std::string("Meshes/") + name + ".nif", name}}));
+    ASSERT_EQ(shared.Run({"install", zip}).exitCode, 0);
+  }
+  std::string bytes = shared.Settings();
+  // The header, the two folders, the entry count, then "Mod": its name,
+  // its totalSize and its file count.
+  size_t at = 136;
+  for (int folder = 0; folder < 2; ++folder) at += 4 + LoadLittleEndian32(reinterpret_cast<const unsigned char*>(&bytes[at]));
+  at += 4;
+  ASSERT_EQ(bytes.substr(at, 7), std::string("\x03\0\0\0Mod", 7));
+  at += 4 + 3 + 4;
+  ASSERT_EQ(bytes.substr(at, 4), std::string("\x01\0\0\0", 4));
+  bytes.replace(at, 4, "\xff\xff\xff\x7f");
+  ASSERT_TRUE(WriteTestFile(shared.game.scratch.At("settings/Kelva.cfg"), bytes));
+  const std::vector<std::string> dataBefore = FilesBelow(shared.game.scratch.At("game"));
+
+  std::string zip = shared.game.WriteOutside("New.zip", BuildZip({{"Meshes/new.nif", "new"}}));
+  const std::vector<std::vector<std::string>> changing = {
+      {"rename", "Second", "Other"},   {"settings", "--prompt-on-remove", "no"},
+      {"install", zip},                {"remove", "Second", "--yes"},
+      {"scan", plugin},                {"masters", "--yes"},
+      {"store", "--clear"},
+  };
+  for (const std::vector<std::string>& arguments : changing) {
+    SCOPED_TRACE(arguments[0]);
+    ProgramRun run = shared.Run(arguments);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "kelvactl: the settings file is damaged; nothing was changed\n");
+  }
+  for (const std::vector<std::string>& arguments : ReadingCommands(shared)) {
+    SCOPED_TRACE(arguments[0]);
+    ProgramRun run = shared.Run(arguments);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "kelvactl: the settings file is damaged\n");
+    EXPECT_EQ(run.out, "");
+  }
+  EXPECT_EQ(shared.Settings(), bytes);
+  EXPECT_EQ(FilesBelow(shared.game.scratch.At("game")), dataBefore);
+  EXPECT_FALSE(TestPathExists(shared.game.scratch.At("out.zip")));
 }
 
 }  // namespace

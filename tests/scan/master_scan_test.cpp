@@ -117,7 +117,7 @@ TEST_F(MasterScan, ShortMastersAndRefusals) {
 struct OfferCase {
   const char* what;
   uint8_t baseScanned, tribunalScanned, bloodmoonScanned;
-  bool tribunalThere, bloodmoonThere;
+  bool baseThere, tribunalThere, bloodmoonThere;
   bool answer;
   bool asked;
   std::vector<std::string> scanned;  // entries made, in order
@@ -125,13 +125,16 @@ struct OfferCase {
 
 TEST_F(MasterScan, OfferAsksOnlyWhenAScanIsDue) {
   const OfferCase cases[] = {
-      {"first start, base game only", 0, 0, 0, false, false, true, true, {"Morrowind"}},
-      {"first start, all three", 0, 0, 0, true, true, true, true, {"Morrowind", "Tribunal", "Bloodmoon"}},
-      {"declined", 0, 0, 0, true, true, false, true, {}},
-      {"Tribunal newly installed", 1, 0, 0, true, false, true, true, {"Tribunal"}},
-      {"Bloodmoon newly installed", 1, 1, 0, true, true, true, true, {"Bloodmoon"}},
-      {"flag 0 but no Tribunal", 1, 0, 0, false, false, true, false, {}},
-      {"all scanned", 1, 1, 1, true, true, true, false, {}},
+      {"first start, base game only", 0, 0, 0, true, false, false, true, true, {"Morrowind"}},
+      {"first start, all three", 0, 0, 0, true, true, true, true, true, {"Morrowind", "Tribunal", "Bloodmoon"}},
+      {"declined", 0, 0, 0, true, true, true, false, true, {}},
+      {"Tribunal newly installed", 1, 0, 0, true, true, false, true, true, {"Tribunal"}},
+      {"Bloodmoon newly installed", 1, 1, 0, true, true, true, true, true, {"Bloodmoon"}},
+      {"flag 0 but no Tribunal", 1, 0, 0, true, false, false, true, false, {}},
+      {"all scanned", 1, 1, 1, true, true, true, true, false, {}},
+      // Like an expansion's, the base master is due only once it is there.
+      {"no master at all", 0, 0, 0, false, false, false, true, false, {}},
+      {"no Morrowind.esm, Tribunal there", 0, 0, 0, false, true, false, true, true, {"Tribunal"}},
   };
   for (const OfferCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -142,7 +145,7 @@ TEST_F(MasterScan, OfferAsksOnlyWhenAScanIsDue) {
     InstallPromptHandlers(&handlers);
     questions = Questions();
     questions.answer = c.answer;
-    folder.Put("Morrowind.esm", GamePlugin({"Fx\\base.wav"}));
+    if (c.baseThere) folder.Put("Morrowind.esm", GamePlugin({"Fx\\base.wav"}));
     if (c.tribunalThere) folder.Put("Tribunal.esm", GamePlugin({"Fx\\tribunal.wav"}));
     if (c.bloodmoonThere) folder.Put("Bloodmoon.esm", GamePlugin({"Fx\\bloodmoon.wav"}));
     app.settings.header.baseScanned = c.baseScanned;
@@ -165,7 +168,7 @@ TEST_F(MasterScan, OfferAsksOnlyWhenAScanIsDue) {
     bool scanned = c.asked && c.answer;
     EXPECT_EQ(TestPathExists(folder.gameFolder + "Kelva.cfg"), scanned);
     if (!scanned) continue;
-    EXPECT_EQ(app.settings.header.baseScanned, 1);
+    EXPECT_EQ(app.settings.header.baseScanned, (c.baseThere || c.baseScanned) ? 1 : 0);
     EXPECT_EQ(app.settings.header.tribunalScanned, (c.tribunalThere || c.tribunalScanned) ? 1 : 0);
     EXPECT_EQ(app.settings.header.bloodmoonScanned, (c.bloodmoonThere || c.bloodmoonScanned) ? 1 : 0);
     SettingsHeader before = app.settings.header;
@@ -194,19 +197,47 @@ TEST_F(MasterScan, EachSoundStandsInTheFirstMasterThatNamesIt) {
             (std::vector<std::string>{"Scanning Morrowind.esm", "Scanning Tribunal.esm", "Scanning Bloodmoon.esm"}));
 }
 
-TEST_F(MasterScan, ReadErrorMidwayIsAnUnreadableMaster) {
-  game->Put("Morrowind.esm", GamePlugin({"Fx\\a.wav"}) + std::string(300 * 1024, 'z') + GamePlugin({"Vo\\b.wav"}));
+// A master not read whole leaves its sounds unprotected: its flag stays 0
+// and it is due again, at every start until it reads whole. One that is
+// missing asks nothing until it appears.
+TEST_F(MasterScan, OnlyAMasterReadWholeIsMarkedScanned) {
+  const std::string master = GamePlugin({"Fx\\a.wav"}) + std::string(300 * 1024, 'z') + GamePlugin({"Vo\\b.wav"});
+  game->Put("Morrowind.esm", master);
   {
     FailingScanReads failing(150 * 1024);
-    OfferMasterScan(&app.settings, app.dataFolder);
+    EXPECT_EQ(OfferMasterScan(&app.settings, app.dataFolder), kMastersSaved);
   }
   EXPECT_EQ(questions.titles, std::vector<std::string>{"Scanning Morrowind.esm"});
   EXPECT_EQ(app.settings.registry.count, 0);
-  EXPECT_EQ(app.settings.header.baseScanned, 1);
+  EXPECT_EQ(app.settings.header.baseScanned, 0);
   ASSERT_TRUE(SettingsWritten());
   LoadWrittenSettings();
   EXPECT_EQ(app.settings.registry.count, 0);
+  EXPECT_EQ(app.settings.header.baseScanned, 0);
+
+  // The next start asks again, and a whole read marks it.
+  questions.asked.clear();
+  EXPECT_EQ(OfferMasterScan(&app.settings, app.dataFolder), kMastersSaved);
+  EXPECT_EQ(questions.asked.size(), 2u);
+  EXPECT_EQ(FilesOf("Morrowind"), (std::vector<std::string>{"Morrowind.esm", "Sound\\Fx\\a.wav", "Sound\\Vo\\b.wav"}));
   EXPECT_EQ(app.settings.header.baseScanned, 1);
+
+  // Missing at the first start: nothing is asked or written, however
+  // often; once it is there it is due.
+  ResetAppState();
+  GameFolder bare;
+  strcpy(app.settings.settingsFolder, bare.gameFolder.c_str());
+  PromptHandlers handlers = {nullptr, Answer, nullptr, Progress, &questions};
+  InstallPromptHandlers(&handlers);
+  questions = Questions();
+  for (int start = 0; start < 2; ++start) EXPECT_EQ(OfferMasterScan(&app.settings, app.dataFolder), kMastersNotDue);
+  EXPECT_TRUE(questions.asked.empty());
+  EXPECT_FALSE(TestPathExists(bare.gameFolder + "Kelva.cfg"));
+  bare.Put("Morrowind.esm", GamePlugin({"Cr\\c.wav"}));
+  EXPECT_EQ(OfferMasterScan(&app.settings, app.dataFolder), kMastersSaved);
+  EXPECT_EQ(questions.asked.size(), 2u);
+  EXPECT_EQ(app.settings.header.baseScanned, 1);
+  EXPECT_EQ(FilesOf("Morrowind"), (std::vector<std::string>{"Morrowind.esm", "Sound\\Cr\\c.wav"}));
 }
 
 TEST_F(MasterScan, FlagsAreSetEvenWhenTheScanMakesNoEntry) {

@@ -77,10 +77,15 @@ TEST_F(ScanCommands, ScanRecordsThePluginAndItsFiles) {
 }
 
 TEST_F(ScanCommands, MastersAsksAndRecordsTheThreeEntries) {
+  ASSERT_EQ(Kelvactl({"settings", "--game-folder", game.gameFolder}).exitCode, 0);
+  // No master there yet: none is due, and the base game's becomes due
+  // when it appears.
+  ProgramRun none = Kelvactl({"masters", "--yes"});
+  EXPECT_EQ(none.exitCode, 0);
+  EXPECT_EQ(none.out, "no master scan is due\n");
   game.Put("Morrowind.esm", GamePlugin({"Fx\\a.wav", "Vo\\b.mp3", "Ab\\c.wav"}));
   game.Put("tribunal.ESM", GamePlugin({"fx\\A.wav", "Cr\\t.wav"}));
   game.Put("Bloodmoon.esm", GamePlugin({"Cr\\T.WAV", "vo\\wolf.wav"}));
-  ASSERT_EQ(Kelvactl({"settings", "--game-folder", game.gameFolder}).exitCode, 0);
 
   // Without a terminal and without an answer the question gets No.
   ProgramRun declined = Kelvactl({"masters"});

@@ -191,82 +191,111 @@ TEST_F(SettingsFile, EachVersionHoldsItsOwnParts) {
   }
 }
 
-TEST_F(SettingsFile, DamagedFilesKeepWhatWasReadWhole) {
+// A settings file that does not read whole to its last entry is a record
+// that cannot be read: taken as far as it goes, the next save would wipe
+// every mod after the damage. The state stays as the last whole load left
+// it, the list gets that again, and nothing may be saved over the file.
+TEST_F(SettingsFile, DamagedFilesLeaveTheRecordAsItWasAndAreNeverSavedOver) {
   const std::string header = HeaderBytes(0x15000, 0, 1, 0, 1);
   const std::string folders = Stored("C:\\Game\\") + Stored("D:\\Zips\\");
   const std::string one = EntryBytes("One", 1, {"Meshes\\a.nif"});
   const std::string two = EntryBytes("Two", 2, {"a.esp", "b.esp"});
   const std::string twoHead = Stored("Two") + Le32(2);
   const std::string reserved(32, '\0');
-  const std::vector<std::string> none, first = {"One"}, both = {"One", "Two"};
   struct Row {
     const char* what;
     std::string bytes;
-    std::vector<std::string> kept;
-    const char* gameFolder;  // null: the start-up value
-    const char* zipFolder;
   } rows[] = {
-      {"header of 135 bytes", header.substr(0, 135), none, nullptr, nullptr},
-      {"header alone", header, none, nullptr, nullptr},
-      {"negative game folder length", header + Le32(0xFFFFFFFF) + folders + Le32(1) + one, none, nullptr, nullptr},
-      {"game folder past the end", header + Le32(9) + "C:\\Gam", none, nullptr, nullptr},
-      {"game folder of 256 bytes", header + Stored(std::string(256, 'g')) + Stored("D:\\Zips\\") + Le32(2) + one + two,
-       both, "", "D:\\Zips\\"},
-      {"zip folder of 300 bytes", header + Stored("C:\\Game\\") + Stored(std::string(300, 'z')) + Le32(2) + one + two,
-       both, "C:\\Game\\", ""},
-      {"zip folder past the end", header + Stored("C:\\Game\\") + Le32(0x7FFFFFFF) + "D:", none, "C:\\Game\\", nullptr},
-      {"no entry count", header + folders, none, "C:\\Game\\", "D:\\Zips\\"},
-      {"negative entry count", header + folders + Le32(0xFFFFFFFF) + one, none, "C:\\Game\\", "D:\\Zips\\"},
-      {"count beyond the entries", header + folders + Le32(3) + one + two, both, "C:\\Game\\", "D:\\Zips\\"},
-      {"huge count", header + folders + Le32(0x7FFFFFFF) + one, first, "C:\\Game\\", "D:\\Zips\\"},
-      {"negative name length", header + folders + Le32(2) + one + Le32(0xFFFFFFFB) + "Two" + Le32(2), first,
-       "C:\\Game\\", "D:\\Zips\\"},
-      {"name past the end", header + folders + Le32(2) + one + Le32(50) + "Tw", first, "C:\\Game\\", "D:\\Zips\\"},
-      {"cut inside totalSize", header + folders + Le32(2) + one + Stored("Two") + "\x02\x00", first, "C:\\Game\\",
-       "D:\\Zips\\"},
-      {"negative file count", header + folders + Le32(2) + one + twoHead + Le32(0xFFFFFFFF) + reserved, first,
-       "C:\\Game\\", "D:\\Zips\\"},
-      {"file count beyond the data", header + folders + Le32(2) + one + twoHead + Le32(1000) + reserved + Stored("a.esp"),
-       first, "C:\\Game\\", "D:\\Zips\\"},
-      {"cut inside the reserved bytes", header + folders + Le32(2) + one + twoHead + Le32(2) + reserved.substr(0, 10),
-       first, "C:\\Game\\", "D:\\Zips\\"},
+      {"the magic alone", "KLVA"},
+      {"header of 135 bytes", header.substr(0, 135)},
+      {"header alone", header},
+      {"negative game folder length", header + Le32(0xFFFFFFFF) + folders + Le32(1) + one},
+      {"game folder past the end", header + Le32(9) + "C:\\Gam"},
+      {"zip folder past the end", header + Stored("C:\\Game\\") + Le32(0x7FFFFFFF) + "D:"},
+      {"no entry count", header + folders},
+      {"negative entry count", header + folders + Le32(0xFFFFFFFF) + one},
+      {"count beyond the entries", header + folders + Le32(3) + one + two},
+      {"huge count", header + folders + Le32(0x7FFFFFFF) + one},
+      {"huge file count in the first of three", header + folders + Le32(3) + Stored("One") + Le32(1) +
+       Le32(0x7FFFFFFF) + reserved + Stored("Meshes\\a.nif") + two + EntryBytes("Three", 3, {"c.esp"})},
+      {"negative name length", header + folders + Le32(2) + one + Le32(0xFFFFFFFB) + "Two" + Le32(2)},
+      {"name past the end", header + folders + Le32(2) + one + Le32(50) + "Tw"},
+      {"cut inside totalSize", header + folders + Le32(2) + one + Stored("Two") + "\x02\x00"},
+      {"negative file count", header + folders + Le32(2) + one + twoHead + Le32(0xFFFFFFFF) + reserved},
+      {"file count beyond the data", header + folders + Le32(2) + one + twoHead + Le32(1000) + reserved + Stored("a.esp")},
+      {"cut inside the reserved bytes", header + folders + Le32(2) + one + twoHead + Le32(2) + reserved.substr(0, 10)},
       {"negative file name length", header + folders + Le32(2) + one + twoHead + Le32(2) + reserved + Stored("a.esp") +
-       Le32(0x80000000u) + "b.esp", first, "C:\\Game\\", "D:\\Zips\\"},
-      {"file name past the end", header + folders + Le32(2) + one + two.substr(0, two.size() - 2), first, "C:\\Game\\",
-       "D:\\Zips\\"},
+       Le32(0x80000000u) + "b.esp"},
+      {"file name past the end", header + folders + Le32(2) + one + two.substr(0, two.size() - 2)},
+      // A count lowered by damage leaves the entries after it behind.
+      {"bytes after the last entry", header + folders + Le32(1) + one + two},
+      {"one byte after the last entry", header + folders + Le32(2) + one + two + "x"},
+      {"old version, bytes after the registry", HeaderBytes(0x10000, 0) + Le32(1) + one + std::string(1, '\0')},
   };
+  // What the last whole load left: this record, with a header, folders and
+  // a list of its own.
+  const std::string before =
+      HeaderBytes(0x15000, 1, 0, 1, 0, 0x33) + Stored("E:\\Before\\") + Stored("") + Le32(2) +
+      EntryBytes("Morrowind", 7, {"Morrowind.esm"}) + EntryBytes("Before", 5, {"before.esp"});
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
-    const bool headerRead = row.bytes.size() >= 136;
-    auto check = [&](uint32_t result, const NameList& list) {
-      EXPECT_EQ(result, headerRead ? 0x15000u : 0u);
-      EXPECT_EQ(HeaderHeld(), headerRead ? HeaderBytes(0x15000, 0, 1, 0, 1) : HeaderBytes(0x15000, 1));
-      EXPECT_EQ(Names(), row.kept);
-      EXPECT_EQ(list.names, row.kept);
-      EXPECT_EQ(app.settings.registry.current, -1);
-      if (row.kept.size() > 0) {
-        EXPECT_EQ(FilesOf(0), std::vector<std::string>{"Meshes\\a.nif"});
+    auto check = [&](SettingsLoad result, const NameList& list) {
+      EXPECT_EQ(result, kSettingsDamaged);
+      EXPECT_EQ(HeaderHeld(), HeaderBytes(0x15000, 1, 0, 1, 0, 0x33));
+      EXPECT_EQ(Names(), (std::vector<std::string>{"Morrowind", "Before"}));
+      if (app.settings.registry.count == 2) {
+        EXPECT_EQ(FilesOf(1), std::vector<std::string>{"before.esp"});
       }
-      if (row.kept.size() > 1) {
-        EXPECT_EQ(FilesOf(1), (std::vector<std::string>{"a.esp", "b.esp"}));
-      }
-      EXPECT_STREQ(app.settings.gameFolder, row.gameFolder ? row.gameFolder : "start game\\");
-      EXPECT_STREQ(app.settings.zipFolder, row.zipFolder ? row.zipFolder : "start zip\\");
+      EXPECT_EQ(list.names, std::vector<std::string>{"Before"});
+      EXPECT_STREQ(app.settings.gameFolder, "E:\\Before\\");
+      EXPECT_STREQ(app.settings.zipFolder, "");
     };
     // From a block of exactly the file's size, so that a sanitizer build
     // catches any read past the data...
     {
+      ASSERT_EQ(Load(before, nullptr), 0x15000u);
       std::vector<unsigned char> exact(row.bytes.begin(), row.bytes.end());
-      strcpy(app.settings.gameFolder, "start game\\");
-      strcpy(app.settings.zipFolder, "start zip\\");
       NameList list;
-      check(ParseSettings(&app.settings, exact.data(), exact.size(), &list), list);
+      uint32_t version = 1;
+      check(ParseSettings(&app.settings, exact.data(), exact.size(), &list, &version), list);
+      EXPECT_EQ(version, 0u);
     }
-    // ...and from the disk, which is left as it was.
+    // ...and from the disk: the file is left as it was, and no save
+    // replaces it until a load reads a whole record again.
+    ASSERT_EQ(Load(before, nullptr), 0x15000u);
+    ASSERT_TRUE(WriteTestFile(CfgPath(), row.bytes));
     NameList list;
-    check(Load(row.bytes, &list), list);
+    uint32_t version = 1;
+    check(LoadSettings(&app.settings, &list, &version), list);
+    EXPECT_EQ(version, 0u);
+    EXPECT_TRUE(app.settings.unreadable);
+    EXPECT_TRUE(app.settings.damaged);
+    EXPECT_TRUE(SettingsFileChangedOnDisk(app.settings)) << "the damaged file is looked at again next time";
+    EXPECT_FALSE(SaveAppSettings());
     EXPECT_EQ(Saved(), row.bytes);
+    ASSERT_TRUE(WriteTestFile(CfgPath(), before));
+    EXPECT_EQ(LoadSettings(&app.settings, nullptr), kSettingsLoaded);
+    EXPECT_FALSE(app.settings.unreadable);
+    EXPECT_FALSE(app.settings.damaged);
+    EXPECT_TRUE(SaveAppSettings());
   }
+}
+
+// Stored folders too long for the field are left open: the field stays
+// empty and the rest of the file is read.
+TEST_F(SettingsFile, OverlongFoldersArePassedOver) {
+  const std::string header = HeaderBytes(0x15000, 0, 1, 0, 1);
+  const std::string entries = Le32(2) + EntryBytes("One", 1, {"Meshes\\a.nif"}) + EntryBytes("Two", 2, {"a.esp"});
+  NameList list;
+  EXPECT_EQ(Load(header + Stored(std::string(256, 'g')) + Stored("D:\\Zips\\") + entries, &list), 0x15000u);
+  EXPECT_STREQ(app.settings.gameFolder, "");
+  EXPECT_STREQ(app.settings.zipFolder, "D:\\Zips\\");
+  EXPECT_EQ(list.names, (std::vector<std::string>{"One", "Two"}));
+  EXPECT_EQ(Load(header + Stored("C:\\Game\\") + Stored(std::string(300, 'z')) + entries, &list), 0x15000u);
+  EXPECT_STREQ(app.settings.gameFolder, "C:\\Game\\");
+  EXPECT_STREQ(app.settings.zipFolder, "");
+  EXPECT_EQ(Names(), (std::vector<std::string>{"One", "Two"}));
+  EXPECT_FALSE(app.settings.unreadable);
 }
 
 TEST_F(SettingsFile, ForeignFileIsTreatedAsMissing) {
@@ -340,7 +369,8 @@ TEST_F(SettingsFile, LoadedNamesLiveThroughEveryChange) {
     if (fromDisk) {
       ASSERT_EQ(Load(bytes, &list), 0x15000u);
     } else {
-      ASSERT_EQ(ParseSettings(&app.settings, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), &list), 0x15000u);
+      ASSERT_EQ(ParseSettings(&app.settings, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), &list),
+                kSettingsLoaded);
     }
     EXPECT_EQ(Names(), (std::vector<std::string>{"Alpha", "Beta", ""}));
     EXPECT_EQ(FilesOf(0), (std::vector<std::string>{"a.esp", "Meshes\\a.nif", "Textures\\a.dds"}));

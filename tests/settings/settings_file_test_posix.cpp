@@ -11,10 +11,13 @@
 #include <string>
 
 #include "app/app_state.h"
+#include "archive/zip_builder.h"
 #include "platform/name_list.h"
 #include "platform/folder_lock.h"
 #include "settings/record_lock.h"
 #include "settings/settings_file.h"
+#include "support/kelvactl_game.h"
+#include "support/kelvactl_run.h"
 #include "support/scratch_folder.h"
 #include "support/settings_bytes.h"
 
@@ -140,6 +143,37 @@ TEST_F(SettingsFilePosix, LinkedFileIsLockedBesideItsTarget) {
   waitpid(child, &status, 0);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "another process finds the lock held";
   EndRecordChange();
+}
+
+// The kept versions belong to the record, as its lock does: an original
+// replaced through one settings folder is put back by a removal through
+// another whose "Kelva.cfg" is a link to the same record, either way round.
+TEST(LinkedSettingsFolders, ShareTheRecordsKeptVersions) {
+  for (bool removeThroughLink : {true, false}) {
+    SCOPED_TRACE(removeThroughLink ? "installed through the folder, removed through the link"
+                                   : "installed through the link, removed through the folder");
+    KelvactlGame k({"--prompt-on-remove", "no"});
+    std::string linked = k.game.scratch.At("linked");
+    ASSERT_TRUE(WriteTestFile(linked + "/placeholder", ""));
+    ASSERT_EQ(symlink("../settings/Kelva.cfg", (linked + "/Kelva.cfg").c_str()), 0);
+    ASSERT_TRUE(WriteTestFile(k.game.Data("Textures/x.dds"), "the original"));
+    std::string zip = k.game.WriteOutside("Mod.zip", BuildZip({{"Textures/x.dds", "the mod's own"}}));
+    const std::string& installFrom = removeThroughLink ? k.settings : linked;
+    const std::string& removeFrom = removeThroughLink ? linked : k.settings;
+
+    ProgramRun installed = RunKelvactlOn(installFrom, {"install", zip, "--replace"});
+    ASSERT_EQ(installed.exitCode, 0) << installed.err;
+    EXPECT_TRUE(TestPathExists(k.settings + "/Kelva.store"));
+    EXPECT_FALSE(TestPathExists(linked + "/Kelva.store"));
+    std::string store = RunKelvactlOn(removeFrom, {"store"}).out;
+    EXPECT_EQ(store.substr(0, store.find('\n')), "1 kept versions of 1 files, 12 bytes");
+    ProgramRun removed = RunKelvactlOn(removeFrom, {"remove", "Mod", "--yes"});
+    ASSERT_EQ(removed.exitCode, 0) << removed.err;
+    std::string bytes = "<absent>";
+    ReadTestFile(k.game.Data("Textures/x.dds"), &bytes);
+    EXPECT_EQ(bytes, "the original");
+    EXPECT_EQ(RunKelvactlOn(installFrom, {"verify"}).out, "all holds\n");
+  }
 }
 
 TEST_F(SettingsFilePosix, FileNamedInOtherCaseIsReadAndReplaced) {

@@ -84,6 +84,7 @@ void ResetAppState() {
   app.settings.kept = KeptVersions();
   app.settings.stamp = SettingsStamp();
   app.settings.unreadable = false;
+  app.settings.damaged = false;
   app.settings.header = DefaultSettingsHeader();
   app.settings.settingsFolder[0] = app.settings.gameFolder[0] = app.dataFolder[0] = app.settings.zipFolder[0] = '\0';
   app.nameBuffer[0] = '\0';
