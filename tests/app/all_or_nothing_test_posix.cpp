@@ -6,7 +6,9 @@
 // has lost its bytes, nothing is left on disk that no entry records, and
 // verify finds nothing.
 //
-// KELVANE_KILL_ROUNDS sets how many kills each command gets (10 unless set).
+// KELVANE_KILL_ROUNDS sets how many kills each command gets (10 unless
+// set); KELVANE_LONG_TESTS=1 gives the archive 400 files, 8 of them over
+// originals.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -61,7 +63,11 @@ struct World {
   std::string pristine;  // the prepared folder, copied back before each run
 
   World() {
-    for (int i = 0; i < 4; ++i) Put("Meshes/orig/o" + std::to_string(i) + ".nif", "original mesh " + std::to_string(i));
+    bool longForm = getenv("KELVANE_LONG_TESTS") != nullptr;
+    int originals = longForm ? 8 : 4;
+    for (int i = 0; i < originals; ++i) {
+      Put("Meshes/orig/o" + std::to_string(i) + ".nif", "original mesh " + std::to_string(i));
+    }
     Put("Textures/orig/t0.dds", "original texture 0");
     Put("Textures/orig/t1.dds", "original texture 1");
     Put("Sound/Fx/a.wav", "a sound");
@@ -78,9 +84,16 @@ struct World {
                                          {"Meshes/orig/o0.nif", "replacing mesh 0"},
                                          {"Meshes/orig/o1.nif", "replacing mesh 1"},
                                          {"Meshes/orig/o2.nif", "original mesh 2"},  // the same bytes
+                                         {"Meshes/orig/o3.nif", "original mesh 3"},
                                          {"Textures/new/x.dds", "new texture"},
                                          {"New.esp", "new plugin"},
                                          {"readme.txt", "not placed"}};
+    for (int i = 4; longForm && i < originals; ++i) {
+      entries.push_back({"Meshes/orig/o" + std::to_string(i) + ".nif", "replacing mesh " + std::to_string(i)});
+    }
+    for (int i = 0; longForm && entries.size() < 401; ++i) {
+      entries.push_back({"Meshes/many/m" + std::to_string(i) + ".nif", std::string(200 + i, 'm')});
+    }
     zip = game.game.WriteOutside("New.zip", BuildZip(entries));
     std::string unpacked = root + "unpacked/";
     for (const ZipEntryPlan& entry : entries) WriteTestFile(unpacked + entry.name, entry.data);
