@@ -90,9 +90,9 @@ ModNameVerdict ForScan(ModNameVerdict verdict, const char* name) {
   return verdict == kModNameOk && !ScanFitsName(name) ? kModNameTooLong : verdict;
 }
 
-void AddToListAndSave(HWND window, const char* name) {
-  AddListedName(window, name);
-  SaveRecord(window);
+// The list shows a new mod only once the record holding it is saved.
+void SaveAndAddToList(HWND window, const char* name) {
+  if (SaveRecord(window)) AddListedName(window, name);
 }
 
 const char kJournalFailed[] = "The journal of the change (Kelva.jnl) could not be written, so nothing was changed.";
@@ -107,10 +107,7 @@ bool BeginInWindow(HWND window, Transaction* transaction, ChangeKind kind, const
 // user is told, and the list shows the record as it is saved.
 CommitOutcome CommitInWindow(HWND window, Transaction* transaction, std::vector<std::string>* stayed = nullptr) {
   CommitOutcome outcome = CommitTransaction(transaction, stayed);
-  if (outcome == kUndone) {
-    ReloadRecord(window);
-    ShowMessageBox(window, kNotSavedNothingChangedMessage, "Error");
-  }
+  if (outcome == kUndone) ShowSaveFailure(window);
   return outcome;
 }
 
@@ -209,7 +206,7 @@ void DoScanPlugin(HWND window) {
   char name[kModNameCapacity];
   if (!AcceptNewModName(window, ForScan(ModNameFromFile(dialog.FileNamePart(), name), name), name)) return;
   if (!ScanPlugin(AppWorkspace(), dialog.CurrentPath(), name)) return;
-  AddToListAndSave(window, name);
+  SaveAndAddToList(window, name);
 }
 
 void DoArchive(HWND window) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/app_state.h"
+#include "app/messages.h"
 #include "platform/name_list.h"
 #include "settings/record_lock.h"
 #include "settings/settings_file.h"
@@ -83,4 +84,9 @@ bool SaveRecord(HWND window) {
   return false;
 }
 
-void ShowSaveFailure(HWND window) { ShowMessageBox(window, "The list of mods could not be saved.", "Error"); }
+// The save replaces the file in one step, so a failed one left it whole:
+// the window shows it again as it is.
+void ShowSaveFailure(HWND window) {
+  ReloadRecord(window);
+  ShowMessageBox(window, kNotSavedNothingChangedMessage, "Error");
+}

@@ -291,15 +291,21 @@ void UnreadableRecordIsSaid(const Session& session, const std::string& settings,
 }
 
 // The settings file can be read but not replaced (open here, shared for
-// reading only): the install's save fails, and the window says so.
+// reading only): the install's save fails, the window says that nothing
+// was changed, and nothing was: no file of the mod on disk, no row for it.
 void FailedSaveIsSaid(const Session& session, const std::string& settings, const GameFixture& game) {
   std::string record = settings + "\\Kelva.cfg";
+  std::vector<std::string> listed = ListItems(ModList(session.main));
   HANDLE held = CreateFileA(record.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
   REQUIRE(held != INVALID_HANDLE_VALUE);
   Install(session, game.zips + "Four.zip");
-  CHECK(AnswerMessageBox(session, "Error", "The list of mods could not be saved.", IDOK, "not-saved"));
+  CHECK(AnswerMessageBox(session, "Error", "The list of mods could not be saved, so nothing was changed.", IDOK,
+                         "not-saved"));
   CHECK(WaitUntilSettled(session));
   CloseHandle(held);
+  CHECK(!FileThere(game.data + "Meshes\\Four\\four.nif"));
+  CHECK_EQ(listed, ListItems(ModList(session.main)));
+  CHECK(!FileThere(settings + "\\Kelva.jnl"));
 }
 
 }  // namespace
