@@ -11,6 +11,7 @@
 
 #include "app/app_state.h"
 #include "datafiles/remove.h"
+#include "platform/file_faults.h"
 #include "platform/paths.h"
 #include "support/data_files_fixture.h"
 
@@ -91,6 +92,25 @@ TEST(RemoveCurrent, NeverReachesOutsideOrRemovesDataFilesItself) {
   EXPECT_FALSE(TestPathExists(game.Data("x.esp")));
   EXPECT_TRUE(TestPathExists(game.Data("")));
   EXPECT_EQ(app.settings.registry.count, 0);
+}
+
+// A file that would not go (in use, read-only, locked: here its deletion is
+// made to fail) stays recorded for its mod, which stays with what is left.
+TEST(RemoveCurrent, AFileThatWouldNotGoStaysRecordedForItsMod) {
+  DataFilesFixture game;
+  PutFiles(game, {"Meshes/Mod/a.nif", "Meshes/Mod/b.nif"});
+  AddModWithFiles("Mod", {"Meshes\\Mod\\a.nif", "Meshes\\Mod\\b.nif"});
+  app.settings.registry.Current()->totalSize = 1000;
+  std::vector<std::string> stayed;
+  StartCountingFileOperations(1);  // the first deletion
+  bool removed = RemoveCurrent(AppWorkspace(), &stayed);
+  StopCountingFileOperations();
+  ASSERT_TRUE(removed);
+  EXPECT_EQ(stayed, Names{"Meshes\\Mod\\a.nif"});
+  EXPECT_EQ(FilesBelow(game.Data("")), Names{"Meshes/Mod/a.nif"});
+  ASSERT_TRUE(app.settings.registry.SelectMod("Mod"));
+  EXPECT_EQ(RecordedFiles(), Names{"Meshes\\Mod\\a.nif"});
+  EXPECT_EQ(app.settings.registry.Current()->totalSize, strlen("Meshes/Mod/a.nif"));
 }
 
 TEST(RemoveCurrent, RefusesAFolderThatLeavesNoRoomForAPath) {
