@@ -129,7 +129,13 @@ void InstallListedEntry(SecondPass* pass, const ArchiveEntry& entry, const Entry
     source.release(source.context);
     return;
   }
-  if (entry.nameState != kNameUsable || !registry.AddFileToCurrent(UnwrappedName(entry.name, pass->survey->wrap))) {
+  FileVerdict verdict =
+      entry.nameState == kNameUsable ? registry.RecordFileInCurrent(UnwrappedName(entry.name, pass->survey->wrap))
+                                     : kFileNotRecorded;
+  if (verdict != kFileRecorded) {
+    // Another spelling of a file placed already would otherwise be asked
+    // about as if it were there before, and replace the mod's own.
+    if (verdict == kFileListedTwice) SkipEntry(report, entry.name, "an earlier entry of the archive names the same file");
     source.release(source.context);
     return;
   }

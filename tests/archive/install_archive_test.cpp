@@ -90,15 +90,15 @@ TEST(InstallZip, HostileNamesNeverReachOutsideDataFiles) {
                     {"Meshes/ok.nif", "fine"},
                 }));
   // The 255-byte name is accepted, but its path does not fit 255 bytes, so
-  // it is neither written nor recorded, and said. The exact duplicate is
-  // refused; the one in other case is compared as the archive spells it, so
-  // it is accepted, and the file already placed is kept (nobody answered),
-  // which leaves the first name alone recorded.
+  // it is neither written nor recorded, and said. A second entry for a file
+  // the archive named already, in any case or with either separator, is
+  // left out and said: the file placed first stays.
   EXPECT_EQ(RecordedFiles(), (Names{"Meshes\\dup.nif", "Meshes\\ok.nif"}));
   // Names Windows would put elsewhere are said as skipped too (on every
   // system alike); those leading out by '..' or a root are not installed
   // either.
-  EXPECT_EQ(SkippedNames(report), (Names{"C:abs.esp", "C:/abs.esp", "Meshes/AUX.nif", "Meshes./x.nif", longest}));
+  EXPECT_EQ(SkippedNames(report), (Names{"C:abs.esp", "C:/abs.esp", "Meshes/AUX.nif", "Meshes./x.nif", longest,
+                                         "Meshes\\dup.nif", "MESHES/DUP.NIF"}));
   EXPECT_EQ(FilesBelow(game.scratch.Path()),
             (Names{"game/Data Files/Meshes/dup.nif", "game/Data Files/Meshes/ok.nif", "game/outside.esp", "mod.zip"}));
   std::string bytes;
@@ -107,6 +107,35 @@ TEST(InstallZip, HostileNamesNeverReachOutsideDataFiles) {
   ASSERT_TRUE(ReadTestFile(game.Data("Meshes/dup.nif"), &bytes));
   EXPECT_EQ(bytes, "first");
   EXPECT_EQ(app.settings.registry.Current()->totalSize, 5u + 4u);
+}
+
+// One file named twice by the archive, in another case or with the other
+// separator: the second entry is left out and said, whatever the answer to
+// a question it would have raised, and the mod's own first copy stays.
+TEST(InstallZip, AFileTheArchiveNamesTwiceIsInstalledOnce) {
+  const struct {
+    const char* first;
+    const char* second;
+  } cases[] = {
+      {"Textures/t.dds", "textures\\T.DDS"},
+      {"textures\\T.DDS", "Textures/t.dds"},
+      {"Data Files/Textures/t.dds", "TEXTURES/T.dds"},
+  };
+  for (const auto& c : cases) {
+    DataFilesFixture game;
+    KeepOrReplaceAnswer prompt(1);
+    InstallReport report = Install(game, BuildZip({{c.first, "first"}, {c.second, "second"}}));
+    EXPECT_EQ(prompt.asked, 0) << c.second;
+    EXPECT_EQ(RecordedFiles().size(), 1u) << c.second;
+    ASSERT_EQ(SkippedNames(report), Names{c.second});
+    EXPECT_EQ(report.skipped[0].reason, "an earlier entry of the archive names the same file");
+    Names placed = FilesBelow(game.Data(""));
+    ASSERT_EQ(placed.size(), 1u);
+    std::string bytes;
+    ASSERT_TRUE(ReadTestFile(game.Data(placed[0]), &bytes));
+    EXPECT_EQ(bytes, "first");
+    EXPECT_EQ(app.settings.registry.Current()->totalSize, 5u);
+  }
 }
 
 TEST(InstallZip, EntriesThatCannotBeReadInFullAreNeitherPlacedNorRecorded) {
