@@ -120,6 +120,9 @@ bool OpenLibarchive(const char* path, void** state, const char** reason) {
 void TakeName(struct archive_entry* from, ArchiveEntry* entry) {
   bool folder = archive_entry_filetype(from) == AE_IFDIR;
   const wchar_t* wide = archive_entry_pathname_w(from);
+  // Names the library cannot widen (RAR 4 names without their Unicode
+  // form) are the creator's bytes, taken as they are, as a zip's are.
+  const char* raw = wide ? nullptr : archive_entry_pathname(from);
   long length;
   bool usable = true;
   if (wide) {
@@ -129,9 +132,6 @@ void TakeName(struct archive_entry* from, ArchiveEntry* entry) {
       length = static_cast<long>(strlen(entry->name));
     }
   } else {
-    // Names the library cannot widen (RAR 4 names without their Unicode
-    // form) are the creator's bytes, taken as they are, as a zip's are.
-    const char* raw = archive_entry_pathname(from);
     if (!raw) {
       raw = "?";
       usable = false;
@@ -139,16 +139,28 @@ void TakeName(struct archive_entry* from, ArchiveEntry* entry) {
     length = static_cast<long>(strlen(raw));
     snprintf(entry->name, kEntryNameCapacity, "%s", raw);
   }
-  bool slashed = length > 0 && (entry->name[length - 1] == '/' || entry->name[length - 1] == '\\');
-  if (folder && !slashed) ++length;
   if (length >= static_cast<long>(kEntryNameCapacity)) {
-    entry->nameState = kNameTooLong;
-    entry->name[0] = '\0';
+    // Named whole again, so that both its ends can be shown.
+    std::string whole(static_cast<size_t>(length) + 1, '\0');
+    if (wide) {
+      NarrowFileName(wide, &whole[0], whole.size());
+      whole.resize(strlen(whole.c_str()));
+    } else {
+      whole = raw;
+    }
+    if (folder && whole.back() != '/' && whole.back() != '\\') whole += '/';
+    TakeTooLongName(whole.c_str(), whole.size(), entry);
     return;
   }
+  bool slashed = length > 0 && (entry->name[length - 1] == '/' || entry->name[length - 1] == '\\');
   if (folder && !slashed) {
-    entry->name[length - 1] = '/';
-    entry->name[length] = '\0';
+    if (length + 1 >= static_cast<long>(kEntryNameCapacity)) {
+      std::string whole = std::string(entry->name) + '/';
+      TakeTooLongName(whole.c_str(), whole.size(), entry);
+      return;
+    }
+    entry->name[length] = '/';
+    entry->name[length + 1] = '\0';
   }
   entry->nameState = usable ? kNameUsable : kNameUnwritable;
 }

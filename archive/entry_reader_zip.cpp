@@ -56,6 +56,21 @@ bool OpenZip(const char* path, void** state, const char** reason) {
   return true;
 }
 
+// A name that did not fit the buffer is read again whole (a zip name is at
+// most 65,535 bytes), so that both its ends can be shown.
+void TakeWholeLongName(ZipReader* reader, ArchiveEntry* entry) {
+  size_t length = reader->info.size_filename;
+  char* whole = static_cast<char*>(malloc(length + 1));
+  unz_file_info info;
+  if (whole && unzGetCurrentFileInfo(reader->zip, &info, whole, length + 1, nullptr, 0, nullptr, 0) == UNZ_OK) {
+    whole[length] = '\0';
+    TakeTooLongName(whole, strlen(whole), entry);
+  } else {
+    TakeTooLongName(entry->name, strlen(entry->name), entry);
+  }
+  free(whole);
+}
+
 EntryStep NextZipEntry(void* state, ArchiveEntry* entry, const char** reason) {
   ZipReader* reader = static_cast<ZipReader*>(state);
   int status = reader->listed ? unzGoToNextFile(reader->zip) : unzGoToFirstFile(reader->zip);
@@ -64,8 +79,8 @@ EntryStep NextZipEntry(void* state, ArchiveEntry* entry, const char** reason) {
   if (status == UNZ_OK &&
       unzGetCurrentFileInfo(reader->zip, &reader->info, entry->name, kEntryNameCapacity, nullptr, 0, nullptr, 0) ==
           UNZ_OK) {
-    entry->nameState = reader->info.size_filename < kEntryNameCapacity ? kNameUsable : kNameTooLong;
-    if (entry->nameState == kNameTooLong) entry->name[0] = '\0';
+    entry->nameState = kNameUsable;
+    if (reader->info.size_filename >= kEntryNameCapacity) TakeWholeLongName(reader, entry);
     entry->size = reader->info.uncompressed_size;
     return kEntryListed;
   }

@@ -105,13 +105,24 @@ int ReadAheadThreads(int asked) {
   return cores - 1 < 8 ? static_cast<int>(cores - 1) : 8;
 }
 
-// The asset entries the survey passed over because Windows would put them
-// elsewhere (a device, a stream, a name cut short), said as skipped.
+// The entries for the game that the survey passed over, each said as
+// skipped: a name too long to be written, one Windows would put elsewhere
+// (a device, a stream, a name cut short), one that leads outside the Data
+// Files folder.
 void SkipRefusedNames(const ArchiveSurvey& survey, InstallReport* report) {
   for (const SurveyedEntry& listed : survey.entries) {
-    if (listed.wanted || listed.nameState != kNameUsable || !ModRegistry::IsAssetName(listed.name.c_str())) continue;
-    if (!NamesAnotherPlaceOnWindows(UnwrappedName(listed.name.c_str(), survey.wrap))) continue;
-    SkipEntry(report, listed.name.c_str(), "its name is one Windows keeps for a device or does not take as written");
+    if (listed.wanted || !ModRegistry::IsAssetName(listed.name.c_str())) continue;
+    if (listed.nameState == kNameTooLong) {
+      SkipEntry(report, listed.name.c_str(), "its name is longer than 255 bytes");
+      continue;
+    }
+    if (listed.nameState != kNameUsable) continue;
+    const char* name = UnwrappedName(listed.name.c_str(), survey.wrap);
+    if (NamesAnotherPlaceOnWindows(name)) {
+      SkipEntry(report, listed.name.c_str(), "its name is one Windows keeps for a device or does not take as written");
+    } else if (LeadsOutsideDataFiles(name + ModRegistry::DataFilesPrefixLength(name))) {
+      SkipEntry(report, listed.name.c_str(), "its name leads outside the Data Files folder");
+    }
   }
 }
 

@@ -89,16 +89,35 @@ TEST(InstallZip, HostileNamesNeverReachOutsideDataFiles) {
                     {"MESHES/DUP.NIF", "third"},
                     {"Meshes/ok.nif", "fine"},
                 }));
-  // The 255-byte name is accepted, but its path does not fit 255 bytes, so
-  // it is neither written nor recorded, and said. A second entry for a file
-  // the archive named already, in any case or with either separator, is
-  // left out and said: the file placed first stays.
+  // A second entry for a file the archive named already, in any case or
+  // with either separator, is left out: the file placed first stays.
   EXPECT_EQ(RecordedFiles(), (Names{"Meshes\\dup.nif", "Meshes\\ok.nif"}));
-  // Names Windows would put elsewhere are said as skipped too (on every
-  // system alike); those leading out by '..' or a root are not installed
-  // either.
-  EXPECT_EQ(SkippedNames(report), (Names{"C:abs.esp", "C:/abs.esp", "Meshes/AUX.nif", "Meshes./x.nif", longest,
-                                         "Meshes\\dup.nif", "MESHES/DUP.NIF"}));
+  // Every other entry is said as skipped, with its reason: those leading
+  // out by '..' or a root, those Windows would put elsewhere (on every
+  // system alike), the name of 256 bytes (shown by its two ends), and the
+  // 255-byte name, which is accepted but whose path does not fit 255
+  // bytes. Those found by the first look at the archive come first.
+  const char* outside = "its name leads outside the Data Files folder";
+  const char* elsewhere = "its name is one Windows keeps for a device or does not take as written";
+  std::vector<std::pair<std::string, std::string>> expected = {
+      {"../outside.esp", outside},
+      {"Meshes/../../outside.esp", outside},
+      {"Data Files/../outside.esp", outside},
+      {"Data Files\\..\\outside.esp", outside},
+      {"/tmp/abs.esp", outside},
+      {"\\abs.esp", outside},
+      {"C:abs.esp", elsewhere},
+      {"C:/abs.esp", elsewhere},
+      {"Meshes/AUX.nif", elsewhere},
+      {"Meshes./x.nif", elsewhere},
+      {longName.substr(0, 120) + "..." + longName.substr(256 - 120), "its name is longer than 255 bytes"},
+      {longest, "its path under Data Files is longer than 255 bytes"},
+      {"Meshes\\dup.nif", "an earlier entry of the archive names the same file"},
+      {"MESHES/DUP.NIF", "an earlier entry of the archive names the same file"},
+  };
+  std::vector<std::pair<std::string, std::string>> said;
+  for (const InstallSkip& skip : report.skipped) said.emplace_back(skip.name, skip.reason);
+  EXPECT_EQ(said, expected);
   EXPECT_EQ(FilesBelow(game.scratch.Path()),
             (Names{"game/Data Files/Meshes/dup.nif", "game/Data Files/Meshes/ok.nif", "game/outside.esp", "mod.zip"}));
   std::string bytes;

@@ -42,6 +42,8 @@ std::vector<RarEntryPlan> ModEntries() {
       {"readme.txt", "not for the game"},
       {"Mod.esp", "plugin"},
       {"Meshes\\..\\..\\outside.esp", "evil"},
+      {"Meshes\\" + std::string(300, 'n') + ".nif", "a name too long"},
+      {"Meshes\\" + std::string(300, 'f'), "", true},
   };
 }
 
@@ -55,7 +57,9 @@ TEST(InstallRar, StoredEntriesInstallAsTheirZipTwin) {
     const char* what = version == kRar4 ? "RAR 4" : "RAR 5";
     ExpectSameInstall(seen, twin, what);
     EXPECT_EQ(seen.recorded, (Names{"Meshes\\a.nif", "Textures\\t.dds", "Sound\\empty.wav", "Mod.esp"})) << what;
-    EXPECT_TRUE(seen.report.skipped.empty()) << what;
+    ASSERT_EQ(seen.report.skipped.size(), 2u) << what;
+    EXPECT_EQ(seen.report.skipped[0].reason, "its name leads outside the Data Files folder") << what;
+    EXPECT_EQ(seen.report.skipped[1].reason, "its name is longer than 255 bytes") << what;
   }
 }
 
