@@ -178,7 +178,8 @@ const char kNotWhereTheGameReads[] =
     "None of the files of this archive is in a folder the game reads, such as Meshes or Textures. Install it anyway?";
 
 bool InstallKeepsNoMod(const InstallReport& report) {
-  return !report.opened || report.declined || (report.installed == 0 && !report.skipped.empty());
+  return !report.opened || report.declined || report.holdsNothing ||
+         (report.installed == 0 && !report.skipped.empty());
 }
 
 void InstallArchiveWorker(void* argument) {
@@ -209,6 +210,9 @@ void InstallArchiveWorker(void* argument) {
       report.opened = false;
       report.unreadable = reason ? reason : "";
     }
+    // Entries the base game lists were taken by no mod either: an archive
+    // of nothing else has nothing of its own to install.
+    report.holdsNothing = report.opened && !report.declined && report.accepted == 0 && report.skipped.empty();
   }
   MarkDone(job->progress);
 }
@@ -227,5 +231,6 @@ InstallOutcome InstallArchive(const Workspace& workspace, const char* archivePat
   // Only the entry this call added is forgotten; it is still current.
   workspace.registry->ForgetCurrent();
   if (!job.report.opened) return kInstallUnreadable;
-  return job.report.declined ? kInstallDeclined : kInstallNothingInstalled;
+  if (job.report.declined) return kInstallDeclined;
+  return job.report.holdsNothing ? kInstallNoFiles : kInstallNothingInstalled;
 }

@@ -150,6 +150,10 @@ void DoInstallOf(HWND window, const char* path) {
     ShowMessageBox(window, kArchiveUnreadableMessage, "Error");
     return;
   }
+  if (outcome == kInstallNoFiles) {
+    ShowMessageBox(window, kNoFilesToInstallMessage, "Install");
+    return;
+  }
   if (outcome == kInstallDone) AddToListAndSave(window, name);
   if (!report.skipped.empty()) {
     char text[96];

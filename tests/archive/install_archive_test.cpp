@@ -11,6 +11,7 @@
 
 #include "app/app_state.h"
 #include "datafiles/remove.h"
+#include "archive/rar_builder.h"
 #include "archive/zip_builder.h"
 #include "platform/prompts.h"
 #include "support/data_files_fixture.h"
@@ -231,13 +232,41 @@ TEST(InstallZip, AModOfWhichNothingCouldBeInstalledIsNotKept) {
   EXPECT_EQ(SkippedNames(report), (Names{"Meshes/secret.nif", "Meshes/blocked.nif"}));
   EXPECT_EQ(report.skipped[1].reason, "it could not be written");
   EXPECT_EQ(app.settings.registry.count, 0);
+}
 
-  // An archive with nothing for the game is an empty mod, as before.
-  std::string text = game.WriteOutside("Text.zip", BuildZip({{"readme.txt", "r"}}));
-  EXPECT_EQ(InstallArchive(AppWorkspace(), text.c_str(), "Text", &report), kInstallDone);
-  EXPECT_TRUE(report.skipped.empty());
-  ASSERT_EQ(app.settings.registry.count, 1);
-  EXPECT_EQ(app.settings.registry.items[0].fileCount, 0);
+// An archive with no file for the game, in any format, adds no mod: empty,
+// or holding only documents and folders, or only files the base game has.
+TEST(InstallArchive, AnArchiveWithNoFileToInstallAddsNoMod) {
+  // 7-Zip's signature header announcing no further header.
+  const std::string empty7z = std::string("7z\xbc\xaf\x27\x1c\x00\x04\x8d\x9b\xd5\x0f", 12) + std::string(20, '\0');
+  RarPlan emptyRar4, emptyRar5, readmeRar;
+  emptyRar5.version = kRar5;
+  readmeRar.version = kRar5;
+  readmeRar.entries = {{"Docs", "", true}, {"Docs\\readme.txt", "read me"}};
+  const struct {
+    const char* what;
+    std::string bytes;
+    const char* file;
+  } cases[] = {
+      {"an empty zip", BuildZip({}), "Empty.zip"},
+      {"a zip of a readme and a folder", BuildZip({{"readme.txt", "r"}, {"Meshes/", ""}}), "Text.zip"},
+      {"a zip of a base game sound", BuildZip({{"Sound/Fx/a.wav", "s"}}), "Sound.zip"},
+      {"an empty 7z", empty7z, "Empty.7z"},
+      {"an empty RAR 4", BuildRar(emptyRar4), "Empty.rar"},
+      {"an empty RAR 5", BuildRar(emptyRar5), "Empty5.rar"},
+      {"a RAR of a readme", BuildRar(readmeRar), "Readme.rar"},
+  };
+  for (const auto& c : cases) {
+    DataFilesFixture game;
+    ASSERT_TRUE(app.settings.registry.AddMod("Morrowind"));
+    ASSERT_TRUE(app.settings.registry.AddFileToCurrent("Sound\\Fx\\a.wav"));
+    std::string path = game.WriteOutside(c.file, c.bytes);
+    InstallReport report;
+    EXPECT_EQ(InstallArchive(AppWorkspace(), path.c_str(), "New", &report), kInstallNoFiles) << c.what;
+    EXPECT_TRUE(report.skipped.empty()) << c.what;
+    EXPECT_EQ(app.settings.registry.count, 1) << c.what;
+    EXPECT_EQ(FilesBelow(game.Data("")), Names{}) << c.what;
+  }
 }
 
 TEST(InstallZip, ProgressCountsAcceptedBytesAgainstAllAssetBytes) {

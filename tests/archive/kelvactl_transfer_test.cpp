@@ -79,6 +79,19 @@ TEST(KelvactlTransfer, InstallSaysWhatCouldNotBeInstalled) {
   EXPECT_EQ(nothing.exitCode, 1);
   EXPECT_EQ(nothing.out, "");
   EXPECT_EQ(k.Run({"info", "None"}).exitCode, 1);
+
+  // An archive with no file for the game adds no mod, whatever its format.
+  const std::pair<const char*, std::string> archives[] = {
+      {"Empty.zip", BuildZip({})},
+      {"Empty.7z", std::string("7z\xbc\xaf\x27\x1c\x00\x04\x8d\x9b\xd5\x0f", 12) + std::string(20, '\0')},
+  };
+  for (const auto& [file, bytes] : archives) {
+    ProgramRun empty = k.Run({"install", k.game.WriteOutside(file, bytes)});
+    EXPECT_EQ(empty.exitCode, 1) << file;
+    EXPECT_EQ(empty.out, "") << file;
+    EXPECT_EQ(empty.err, "kelvactl: The archive holds no files to install.\n") << file;
+    EXPECT_EQ(k.Run({"info", "Empty"}).exitCode, 1) << file;
+  }
 }
 
 TEST(KelvactlTransfer, InstallRefusesFilesTheGameWouldNotReadUnlessAsIs) {
