@@ -164,13 +164,14 @@ void InstallListedEntry(SecondPass* pass, const ArchiveEntry& entry, const Entry
     SkipEntry(report, entry.name, reason.c_str());
     return;
   }
-  PlaceOutcome placed = PlaceFile(pass->workspace, bytes, length);
+  std::string whyNotKept;
+  PlaceOutcome placed = PlaceFile(pass->workspace, bytes, length, &whyNotKept);
   free(bytes);
   source.release(source.context);
   if (placed == kPlaceWritten || placed == kPlaceLeftAsItWas) {
     ++report->installed;
   } else {
-    SkipEntry(report, entry.name, PlaceFailure(placed));
+    SkipEntry(report, entry.name, placed == kPlaceNotKept ? whyNotKept.c_str() : PlaceFailure(placed));
   }
 }
 

@@ -94,6 +94,24 @@ TEST(KelvactlTransfer, InstallSaysWhatCouldNotBeInstalled) {
   }
 }
 
+// A file in the store folder's place: no old version can be kept, so the
+// replace leaves the file, says so and fails.
+TEST(KelvactlTransfer, AReplaceWhoseOldVersionCannotBeKeptIsSaid) {
+  Kelvactl k;
+  WriteTestFile(k.game.Data("Meshes/t.nif"), "the player's tree");
+  WriteTestFile(k.settings + "/Kelva.store", "not a folder");
+  std::string zip = k.game.WriteOutside("Trees.zip", BuildZip({{"Meshes/t.nif", "new tree"}, {"Trees.esp", "plugin"}}));
+  ProgramRun run = k.Run({"install", zip, "--replace"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.out, "installed Trees: 1 files, 6 Bytes\n");
+  EXPECT_EQ(run.err,
+            "kelvactl: Meshes/t.nif was not installed: its old version could not be kept, so the file there stays as "
+            "it was: the store folder could not be made or written in\n"
+            "kelvactl: 1 files of the archive could not be installed.\n");
+  EXPECT_EQ(k.Content("Meshes/t.nif"), "the player's tree");
+  EXPECT_EQ(k.Run({"info", "Trees"}).out, "Trees.esp\n");
+}
+
 TEST(KelvactlTransfer, InstallRefusesFilesTheGameWouldNotReadUnlessAsIs) {
   Kelvactl k;
   // The wrapping folder goes; what stays lies where the game reads.

@@ -105,12 +105,14 @@ TEST(KelvactlStore, DryRunSaysWhatTheRemovalDoes) {
   EXPECT_EQ(k.Run({"conflicts"}).out, "Textures\\x.dds\tA, B, C\ton disk: C\n");
   ProgramRun json = k.Run({"remove", "C", "--dry-run", "--json"});
   EXPECT_EQ(json.out,
-            "{\"mod\":\"C\",\"files\":[{\"path\":\"Textures\\\\x.dds\",\"decision\":\"put back: version of A\"},"
+            "{\"mod\":\"C\",\"files\":[{\"path\":\"Textures\\\\x.dds\",\"decision\":\"put back: version of B\"},"
             "{\"path\":\"Meshes\\\\C\\\\own.nif\",\"decision\":\"delete\"}],\"folders\":[\"Meshes\\\\C\"]}\n");
+  // B kept A's file, and its own version with it: the newest remaining
+  // owner's version comes back, whatever each answered.
   EXPECT_EQ(RemoveAsPlanned(k, "C", versions, "o"),
-            (Names{"Textures\\x.dds\tput back: version of A", "Meshes\\C\\own.nif\tdelete", "Meshes\\C\\\tremove folder"}));
+            (Names{"Textures\\x.dds\tput back: version of B", "Meshes\\C\\own.nif\tdelete", "Meshes\\C\\\tremove folder"}));
   EXPECT_EQ(RemoveAsPlanned(k, "B", versions, "o"),
-            (Names{"Textures\\x.dds\tkeep: listed by A", "Meshes\\B\\own.nif\tdelete", "Meshes\\B\\\tremove folder"}));
+            (Names{"Textures\\x.dds\tput back: version of A", "Meshes\\B\\own.nif\tdelete", "Meshes\\B\\\tremove folder"}));
   std::filesystem::remove(k.game.Data("Meshes/A/own.nif"));
   EXPECT_EQ(RemoveAsPlanned(k, "A", versions, "o"),
             (Names{"Textures\\x.dds\tput back: original", "Meshes\\A\\own.nif\tskip: not found", "Meshes\\A\\\tremove folder",
