@@ -125,13 +125,16 @@ TEST(KelvactlStore, DryRunSaysWhatTheRemovalDoes) {
 TEST(KelvactlStore, VerifyFindsEachKindOfDrift) {
   Kelvactl k;
   WriteTestFile(k.game.Data("Textures/x.dds"), "o");
-  k.Install("A", "a", "--replace");
-  k.Install("B", "b", "--replace");
-  // B's total is its two files' exact lengths: it holds until the disk
-  // changes under it.
-  ProgramRun clean = k.Run({"verify", "B"});
-  EXPECT_EQ(clean.exitCode, 0) << clean.out;
-  EXPECT_EQ(clean.out, "all holds\n");
+  k.Install("A", "aaaaa", "--replace");
+  k.Install("B", "bbbbbbbbbbb", "--replace");
+  // B's total is its two files' exact lengths, and A's counts its own
+  // version, which the store keeps while B's is on disk: both hold until
+  // the disk changes under them.
+  for (const char* only : {"B", "A", static_cast<const char*>(nullptr)}) {
+    ProgramRun clean = only ? k.Run({"verify", only}) : k.Run({"verify"});
+    EXPECT_EQ(clean.exitCode, 0) << clean.out;
+    EXPECT_EQ(clean.out, "all holds\n");
+  }
 
   WriteTestFile(k.game.Data("Meshes/B/own.nif"), "longer");
   std::filesystem::remove(k.game.Data("Meshes/A/own.nif"));
@@ -148,7 +151,7 @@ TEST(KelvactlStore, VerifyFindsEachKindOfDrift) {
             "kept copy damaged: Textures\\x.dds: original\n"
             "kept copy missing: Textures\\x.dds: version of A\n");
   WriteTestFile(k.game.Data("Textures/x.dds"), "b");
-  EXPECT_EQ(k.Run({"verify", "B"}).out, "size: B: recorded 2 bytes, on disk 7\n"
+  EXPECT_EQ(k.Run({"verify", "B"}).out, "size: B: recorded 12 bytes, on disk 7\n"
                                         "kept copy damaged: Textures\\x.dds: original\n"
                                         "kept copy missing: Textures\\x.dds: version of A\n");
   ProgramRun json = k.Run({"verify", "B", "--json"});

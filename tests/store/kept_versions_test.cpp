@@ -17,6 +17,7 @@
 #include "store/kept_versions.h"
 #include "store/rename_mod.h"
 #include "datafiles/removal_plan.h"
+#include "datafiles/verify.h"
 #include "platform/byte_writer.h"
 #include "settings/settings_file.h"
 #include "store/store_index.h"
@@ -230,7 +231,23 @@ const Sequence kSequences[] = {
      {{{"A"}, {kGone}}}},
 };
 
-std::string Shown(const char* bytes) { return bytes ? bytes : "<absent>"; }
+// Each mod's version of the shared file as written: a length of its own
+// ("a" becomes "aa", "b" "bbb"), so that a size taken from the wrong
+// version shows; the loose "o" stays one byte.
+std::string Sized(const char* bytes) {
+  if (!bytes) return "<absent>";
+  if (bytes[0] < 'a' || bytes[0] > 'n') return bytes;
+  return std::string(static_cast<size_t>(bytes[0] - 'a' + 2), bytes[0]);
+}
+
+// What verify finds, one line each, for the failure message.
+std::string FindingsText() {
+  std::string text;
+  for (const Finding& finding : VerifyRecord(AppWorkspace(), false)) {
+    text += std::string(finding.kind) + ": " + finding.mod + ": " + finding.path + " " + finding.detail + "\n";
+  }
+  return text;
+}
 
 TEST(KeptVersions, RemovalGivesBackWhatEachInstallTook) {
   for (const Sequence& sequence : kSequences) {
@@ -240,14 +257,20 @@ TEST(KeptVersions, RemovalGivesBackWhatEachInstallTook) {
       SCOPED_TRACE(label);
       StoreGame store;
       if (sequence.loose) WriteTestFile(store.game.Data(kSharedOnDisk), sequence.loose);
-      for (const Install& install : sequence.installs) store.Install(install.mod, install.bytes, install.replace);
-      EXPECT_EQ(store.Content(kSharedOnDisk), sequence.installed);
+      for (const Install& install : sequence.installs) {
+        store.Install(install.mod, Sized(install.bytes), install.replace);
+        // What verify compares follows the version the disk should hold:
+        // a healthy record gives no finding, whoever's version is there.
+        EXPECT_EQ(FindingsText(), "") << "after installing " << install.mod;
+      }
+      EXPECT_EQ(store.Content(kSharedOnDisk), Sized(sequence.installed));
       for (size_t i = 0; i < order.first.size(); ++i) {
         const std::string& mod = order.first[i];
         // Every other start reads the record and the store back from disk.
         if (i % 2) store.Restart();
         store.Remove(mod);
-        EXPECT_EQ(store.Content(kSharedOnDisk), Shown(order.second[i])) << "after removing " << mod;
+        EXPECT_EQ(store.Content(kSharedOnDisk), Sized(order.second[i])) << "after removing " << mod;
+        EXPECT_EQ(FindingsText(), "") << "after removing " << mod;
         EXPECT_FALSE(store.Exists("Meshes/" + mod)) << mod;
         EXPECT_FALSE(app.settings.registry.SelectMod(mod.c_str()));
         EXPECT_EQ(app.settings.registry.count, static_cast<int32_t>(order.first.size() - i - 1));
