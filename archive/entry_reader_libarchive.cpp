@@ -99,8 +99,12 @@ void TakeName(struct archive_entry* from, ArchiveEntry* entry) {
   if (wide) {
     length = NarrowFileName(wide, entry->name, kEntryNameCapacity);
     if (length < 0) {
+      // Its length as shown, with '?' for what cannot be written, which
+      // the form cut to fit (or left empty) does not tell.
       usable = false;
-      length = static_cast<long>(strlen(entry->name));
+      std::string shown(wcslen(wide) * 4 + 1, '\0');
+      NarrowFileName(wide, &shown[0], shown.size());
+      length = static_cast<long>(strlen(shown.c_str()));
     }
   } else {
     if (!raw) {
