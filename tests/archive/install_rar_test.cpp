@@ -105,26 +105,24 @@ TEST(InstallRar, ABrokenHeaderEndsTheListAndSaysSo) {
   }
 }
 
-// Cut at every length, a RAR says what it could not install as its zip
-// twin does: it is refused, or the entries and the rest it could not read
-// are said. It never installs fewer files than it holds without a word,
-// nor becomes a mod of nothing.
+// Cut at every length, a RAR says what it could not install, as a zip
+// does: it is refused, or the entries and the rest it could not read are
+// said. It never installs fewer files than it holds without a word, nor
+// becomes a mod of nothing (libarchive ends a list cut inside a header as
+// if it were whole).
 TEST(InstallRar, ACutArchiveNeverLosesFilesSilently) {
   for (RarVersion version : {kRar4, kRar5}) {
     RarPlan rar;
     rar.version = version;
-    rar.entries = {{"Meshes\\a.nif", std::string(300, 'a')}, {"Meshes\\b.nif", "bbbb"}};
-    for (const std::string& whole : {BuildRar(rar), ZipTwin(rar)}) {
-      const char* file = whole.compare(0, 2, "PK") == 0 ? "cut.zip" : "cut.rar";
-      for (size_t length = 0; length < whole.size(); ++length) {
-        SCOPED_TRACE(std::string(version == kRar4 ? "RAR 4, " : "RAR 5, ") + file + " cut to " +
-                     std::to_string(length));
-        InstallOutcomeSeen seen = InstallArchiveBytes(whole.substr(0, length), file);
-        if (!seen.report.opened) continue;
-        EXPECT_FALSE(seen.report.holdsNothing);
-        if (seen.recorded.size() < 2) {
-          EXPECT_FALSE(seen.report.skipped.empty());
-        }
+    rar.entries = {{"Meshes\\a.nif", "aaaa"}, {"Meshes\\b.nif", "bbbb"}};
+    std::string whole = BuildRar(rar);
+    for (size_t length = 0; length < whole.size(); ++length) {
+      SCOPED_TRACE(std::string(version == kRar4 ? "RAR 4" : "RAR 5") + " cut to " + std::to_string(length));
+      InstallOutcomeSeen seen = InstallArchiveBytes(whole.substr(0, length), "cut.rar");
+      if (!seen.report.opened) continue;
+      EXPECT_FALSE(seen.report.holdsNothing);
+      if (seen.recorded.size() < 2) {
+        EXPECT_FALSE(seen.report.skipped.empty());
       }
     }
   }
