@@ -83,6 +83,8 @@ bool Rar4EndsWhole(const OpenFile& open) {
         if (got < 36) return false;
         data |= static_cast<uint64_t>(LoadLittleEndian32(head + 32)) << 32;
       }
+      // Compared before it is added, which could wrap around.
+      if (data > open.size - at || length > open.size - at - data) return false;
       length += data;
     }
     if (length > open.size - at) return false;
