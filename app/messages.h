@@ -7,6 +7,9 @@ const char kNameTakenMessage[] = "Name already in use.  Please use a unique mod 
 const char kFileNameTooLongMessage[] = "The file name is too long for a mod name.";
 const char kArchiveUnreadableMessage[] = "The archive could not be read.";
 const char kArchiveNotWrittenMessage[] = "The archive could not be written.";
+// An archive with no file for the game (empty, or only documents); the
+// window's caption is "Install".
+const char kNoFilesToInstallMessage[] = "The archive holds no files to install.";
 // printf format: the number of entries that were left out.
 const char kEntriesNotInstalledFormat[] = "%d files of the archive could not be installed.";
 const char kRemoveQuestion[] = "Are you sure you want to remove the selected plugin?";

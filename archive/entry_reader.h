@@ -13,7 +13,8 @@ const size_t kEntryNameCapacity = kPathCapacity;
 
 enum EntryNameState {
   kNameUsable,
-  kNameTooLong,    // longer than 255 bytes: the entry is refused; `name` is empty
+  kNameTooLong,    // 256 bytes or longer: the entry is refused; `name` holds
+                   // its beginning and its end, for saying which entry it was
   kNameUnwritable, // a character this system cannot put in a file name;
                    // `name` shows it with '?' for saying which entry it was
 };
@@ -25,6 +26,10 @@ struct ArchiveEntry {
   // The uncompressed size the archive declares.
   uint64_t size;
 };
+
+// For a name of `length` bytes that does not fit `entry->name`: its first
+// and last bytes with "..." between them, and the state kNameTooLong.
+void TakeTooLongName(const char* name, size_t length, ArchiveEntry* entry);
 
 enum EntryStep { kEntryListed, kEntriesEnd, kEntriesBroken };
 

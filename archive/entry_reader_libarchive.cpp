@@ -14,6 +14,7 @@
 #include <string>
 
 #include "archive/entry_reader.h"
+#include "archive/rar_blocks.h"
 #include "platform/files.h"
 #include "platform/wide_names.h"
 
@@ -31,6 +32,10 @@ struct LibarchiveReader {
   bool everyHeaderMoves = false;
   int64_t lastPosition = -1;
   std::string reason;
+  // A RAR's list can end early without an error: a file cut inside a
+  // header reads as a whole archive. Its own blocks tell (rar_blocks.h).
+  bool rar = false;
+  std::string path;
 };
 
 // Every call that may convert names runs inside the scope: libarchive
@@ -48,45 +53,9 @@ const char* Failure(LibarchiveReader* reader, const char* otherwise) {
   return reader->reason.c_str();
 }
 
-// A multi-volume RAR set is marked in its main header, which follows the
-// signature: RAR 4's flags have bit 0 set; RAR 5's archive flags have bit 0
-// set. Each volume alone reads as entries that end early, so the set is
-// refused before it is listed.
-bool IsRarVolume(const char* path) {
-  unsigned char head[64] = {};
-  size_t got = 0;
-  if (FILE* file = OpenFileStream(path, "rb")) {
-    got = fread(head, 1, sizeof head, file);
-    fclose(file);
-  }
-  if (got < 8 || memcmp(head, "Rar!\x1A\x07", 6) != 0) return false;
-  if (head[6] == 0x00) {
-    // RAR 4: CRC (2), type 0x73 (1), flags (2).
-    return got >= 12 && head[9] == 0x73 && (head[10] & 0x01) != 0;
-  }
-  if (head[6] != 0x01 || head[7] != 0x00) return false;
-  // RAR 5: CRC32 (4), then variable-length numbers: header size, type
-  // (1 = main), header flags, the extra area's size when flag 1 is set,
-  // then the archive flags.
-  size_t at = 12;
-  uint64_t values[5] = {};
-  int count = 0;
-  while (count < 5 && at < got) {
-    uint64_t value = 0;
-    int shift = 0;
-    while (at < got && shift < 63) {
-      unsigned char byte = head[at++];
-      value |= static_cast<uint64_t>(byte & 0x7F) << shift;
-      shift += 7;
-      if ((byte & 0x80) == 0) break;
-    }
-    values[count++] = value;
-    if (count == 3 && (values[2] & 0x01) == 0) values[count++] = 0;  // no extra area
-  }
-  return count == 5 && values[1] == 1 && (values[4] & 0x01) != 0;
-}
-
 bool OpenLibarchive(const char* path, void** state, const char** reason) {
+  // Each volume of a set alone reads as entries that end early, so the set
+  // is refused before it is listed.
   if (IsRarVolume(path)) {
     *reason = "it is one volume of a multi-volume set, which is not installed";
     return false;
@@ -111,6 +80,8 @@ bool OpenLibarchive(const char* path, void** state, const char** reason) {
     delete reader;
     return false;
   }
+  reader->rar = strcmp(KindOfArchive(path).extension, ".rar") == 0;
+  reader->path = path;
   *state = reader;
   return true;
 }
@@ -120,18 +91,22 @@ bool OpenLibarchive(const char* path, void** state, const char** reason) {
 void TakeName(struct archive_entry* from, ArchiveEntry* entry) {
   bool folder = archive_entry_filetype(from) == AE_IFDIR;
   const wchar_t* wide = archive_entry_pathname_w(from);
+  // Names the library cannot widen (RAR 4 names without their Unicode
+  // form) are the creator's bytes, taken as they are, as a zip's are.
+  const char* raw = wide ? nullptr : archive_entry_pathname(from);
   long length;
   bool usable = true;
   if (wide) {
     length = NarrowFileName(wide, entry->name, kEntryNameCapacity);
     if (length < 0) {
+      // Its length as shown, with '?' for what cannot be written, which
+      // the form cut to fit (or left empty) does not tell.
       usable = false;
-      length = static_cast<long>(strlen(entry->name));
+      std::string shown(wcslen(wide) * 4 + 1, '\0');
+      NarrowFileName(wide, &shown[0], shown.size());
+      length = static_cast<long>(strlen(shown.c_str()));
     }
   } else {
-    // Names the library cannot widen (RAR 4 names without their Unicode
-    // form) are the creator's bytes, taken as they are, as a zip's are.
-    const char* raw = archive_entry_pathname(from);
     if (!raw) {
       raw = "?";
       usable = false;
@@ -139,16 +114,28 @@ void TakeName(struct archive_entry* from, ArchiveEntry* entry) {
     length = static_cast<long>(strlen(raw));
     snprintf(entry->name, kEntryNameCapacity, "%s", raw);
   }
-  bool slashed = length > 0 && (entry->name[length - 1] == '/' || entry->name[length - 1] == '\\');
-  if (folder && !slashed) ++length;
   if (length >= static_cast<long>(kEntryNameCapacity)) {
-    entry->nameState = kNameTooLong;
-    entry->name[0] = '\0';
+    // Named whole again, so that both its ends can be shown.
+    std::string whole(static_cast<size_t>(length) + 1, '\0');
+    if (wide) {
+      NarrowFileName(wide, &whole[0], whole.size());
+      whole.resize(strlen(whole.c_str()));
+    } else {
+      whole = raw;
+    }
+    if (folder && whole.back() != '/' && whole.back() != '\\') whole += '/';
+    TakeTooLongName(whole.c_str(), whole.size(), entry);
     return;
   }
+  bool slashed = length > 0 && (entry->name[length - 1] == '/' || entry->name[length - 1] == '\\');
   if (folder && !slashed) {
-    entry->name[length - 1] = '/';
-    entry->name[length] = '\0';
+    if (length + 1 >= static_cast<long>(kEntryNameCapacity)) {
+      std::string whole = std::string(entry->name) + '/';
+      TakeTooLongName(whole.c_str(), whole.size(), entry);
+      return;
+    }
+    entry->name[length] = '/';
+    entry->name[length + 1] = '\0';
   }
   entry->nameState = usable ? kNameUsable : kNameUnwritable;
 }
@@ -157,7 +144,11 @@ EntryStep NextLibarchiveEntry(void* state, ArchiveEntry* entry, const char** rea
   LibarchiveReader* reader = static_cast<LibarchiveReader*>(state);
   Utf8Names names;
   int status = archive_read_next_header(reader->archive, &reader->entry);
-  if (status == ARCHIVE_EOF) return kEntriesEnd;
+  if (status == ARCHIVE_EOF) {
+    if (!reader->rar || RarBlocksEndWhole(reader->path.c_str())) return kEntriesEnd;
+    *reason = "the archive is cut short";
+    return kEntriesBroken;
+  }
   if (status < ARCHIVE_WARN) {
     *reason = Failure(reader, "the archive is damaged");
     return kEntriesBroken;

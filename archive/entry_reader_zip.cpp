@@ -18,7 +18,7 @@ const uint64_t kMostDeflateExpansion = 1032;
 const unsigned kReadStep = 1u << 30;
 
 struct ZipReader {
-  unzFile zip;
+  unzFile zip;  // null for an empty archive, which lists nothing
   uint64_t archiveSize;
   bool listed;  // false until the first entry was gone to
   unz_file_info info;
@@ -35,6 +35,23 @@ uint64_t ArchiveSize(const char* path) {
   return told ? size : UINT64_MAX;
 }
 
+// A zip of no entries is its end record alone, which minizip does not
+// open: found at the very start, it cannot tell it from none at all.
+bool IsEmptyZip(const char* path, uint64_t archiveSize) {
+  unsigned char end[22];
+  FILE* file = OpenFileStream(path, "rb");
+  if (!file) return false;
+  bool read = fread(end, 1, sizeof end, file) == sizeof end;
+  fclose(file);
+  if (!read || memcmp(end, "PK\x05\x06", 4) != 0) return false;
+  // The disk numbers, both entry counts and the directory's size and
+  // offset are all 0; the comment ends the file.
+  for (size_t i = 4; i < 20; ++i) {
+    if (end[i] != 0) return false;
+  }
+  return archiveSize == sizeof end + (end[20] | end[21] << 8);
+}
+
 bool OpenZip(const char* path, void** state, const char** reason) {
   uint64_t archiveSize = ArchiveSize(path);
   if (archiveSize == 0) {
@@ -44,10 +61,11 @@ bool OpenZip(const char* path, void** state, const char** reason) {
   std::string host = HostPath(path);
   unzFile zip = unzOpen(host.c_str());
   *reason = "it is not a zip archive, or it is damaged or cut short";
-  if (!zip) return false;
+  // An empty archive is read as one that lists nothing.
+  if (!zip && !IsEmptyZip(path, archiveSize)) return false;
   ZipReader* reader = static_cast<ZipReader*>(calloc(1, sizeof(ZipReader)));
   if (!reader) {
-    unzClose(zip);
+    if (zip) unzClose(zip);
     return false;
   }
   reader->zip = zip;
@@ -56,16 +74,32 @@ bool OpenZip(const char* path, void** state, const char** reason) {
   return true;
 }
 
+// A name that did not fit the buffer is read again whole (a zip name is at
+// most 65,535 bytes), so that both its ends can be shown.
+void TakeWholeLongName(ZipReader* reader, ArchiveEntry* entry) {
+  size_t length = reader->info.size_filename;
+  char* whole = static_cast<char*>(malloc(length + 1));
+  unz_file_info info;
+  if (whole && unzGetCurrentFileInfo(reader->zip, &info, whole, length + 1, nullptr, 0, nullptr, 0) == UNZ_OK) {
+    whole[length] = '\0';
+    TakeTooLongName(whole, strlen(whole), entry);
+  } else {
+    TakeTooLongName(entry->name, strlen(entry->name), entry);
+  }
+  free(whole);
+}
+
 EntryStep NextZipEntry(void* state, ArchiveEntry* entry, const char** reason) {
   ZipReader* reader = static_cast<ZipReader*>(state);
+  if (!reader->zip) return kEntriesEnd;
   int status = reader->listed ? unzGoToNextFile(reader->zip) : unzGoToFirstFile(reader->zip);
   reader->listed = true;
   if (status == UNZ_END_OF_LIST_OF_FILE) return kEntriesEnd;
   if (status == UNZ_OK &&
       unzGetCurrentFileInfo(reader->zip, &reader->info, entry->name, kEntryNameCapacity, nullptr, 0, nullptr, 0) ==
           UNZ_OK) {
-    entry->nameState = reader->info.size_filename < kEntryNameCapacity ? kNameUsable : kNameTooLong;
-    if (entry->nameState == kNameTooLong) entry->name[0] = '\0';
+    entry->nameState = kNameUsable;
+    if (reader->info.size_filename >= kEntryNameCapacity) TakeWholeLongName(reader, entry);
     entry->size = reader->info.uncompressed_size;
     return kEntryListed;
   }
@@ -139,7 +173,7 @@ bool ReadZipEntry(void* state, unsigned char** bytes, uint32_t* length, const ch
 
 void CloseZip(void* state) {
   ZipReader* reader = static_cast<ZipReader*>(state);
-  unzClose(reader->zip);
+  if (reader->zip) unzClose(reader->zip);
   free(reader);
 }
 

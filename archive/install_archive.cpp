@@ -111,13 +111,24 @@ int ReadAheadThreads(int asked) {
   return cores - 1 < 8 ? static_cast<int>(cores - 1) : 8;
 }
 
-// The asset entries the survey passed over because Windows would put them
-// elsewhere (a device, a stream, a name cut short), said as skipped.
+// The entries for the game that the survey passed over, each said as
+// skipped: a name too long to be written, one Windows would put elsewhere
+// (a device, a stream, a name cut short), one that leads outside the Data
+// Files folder.
 void SkipRefusedNames(const ArchiveSurvey& survey, InstallReport* report) {
   for (const SurveyedEntry& listed : survey.entries) {
-    if (listed.wanted || listed.nameState != kNameUsable || !ModRegistry::IsAssetName(listed.name.c_str())) continue;
-    if (!NamesAnotherPlaceOnWindows(UnwrappedName(listed.name.c_str(), survey.wrap))) continue;
-    SkipEntry(report, listed.name.c_str(), "its name is one Windows keeps for a device or does not take as written");
+    if (listed.wanted || !ModRegistry::IsAssetName(listed.name.c_str())) continue;
+    if (listed.nameState == kNameTooLong) {
+      SkipEntry(report, listed.name.c_str(), "its name is longer than 255 bytes");
+      continue;
+    }
+    if (listed.nameState != kNameUsable) continue;
+    const char* name = UnwrappedName(listed.name.c_str(), survey.wrap);
+    if (NamesAnotherPlaceOnWindows(name)) {
+      SkipEntry(report, listed.name.c_str(), "its name is one Windows keeps for a device or does not take as written");
+    } else if (LeadsOutsideDataFiles(name + ModRegistry::DataFilesPrefixLength(name))) {
+      SkipEntry(report, listed.name.c_str(), "its name leads outside the Data Files folder");
+    }
   }
 }
 
@@ -135,7 +146,13 @@ void InstallListedEntry(SecondPass* pass, const ArchiveEntry& entry, const Entry
     source.release(source.context);
     return;
   }
-  if (entry.nameState != kNameUsable || !registry.AddFileToCurrent(UnwrappedName(entry.name, pass->survey->wrap))) {
+  FileVerdict verdict =
+      entry.nameState == kNameUsable ? registry.RecordFileInCurrent(UnwrappedName(entry.name, pass->survey->wrap))
+                                     : kFileNotRecorded;
+  if (verdict != kFileRecorded) {
+    // Another spelling of a file placed already would otherwise be asked
+    // about as if it were there before, and replace the mod's own.
+    if (verdict == kFileListedTwice) SkipEntry(report, entry.name, "an earlier entry of the archive names the same file");
     source.release(source.context);
     return;
   }
@@ -153,13 +170,14 @@ void InstallListedEntry(SecondPass* pass, const ArchiveEntry& entry, const Entry
     SkipEntry(report, entry.name, reason.c_str());
     return;
   }
-  PlaceOutcome placed = PlaceFile(pass->workspace, bytes, length);
+  std::string whyNotKept;
+  PlaceOutcome placed = PlaceFile(pass->workspace, bytes, length, &whyNotKept);
   free(bytes);
   source.release(source.context);
   if (placed == kPlaceWritten || placed == kPlaceLeftAsItWas) {
     ++report->installed;
   } else {
-    SkipEntry(report, entry.name, PlaceFailure(placed));
+    SkipEntry(report, entry.name, placed == kPlaceNotKept ? whyNotKept.c_str() : PlaceFailure(placed));
   }
 }
 
@@ -167,7 +185,8 @@ const char kNotWhereTheGameReads[] =
     "None of the files of this archive is in a folder the game reads, such as Meshes or Textures. Install it anyway?";
 
 bool InstallKeepsNoMod(const InstallReport& report) {
-  return !report.opened || report.declined || (report.installed == 0 && !report.skipped.empty());
+  return !report.opened || report.declined || report.holdsNothing ||
+         (report.installed == 0 && !report.skipped.empty());
 }
 
 void InstallArchiveWorker(void* argument) {
@@ -198,6 +217,9 @@ void InstallArchiveWorker(void* argument) {
       report.opened = false;
       report.unreadable = reason ? reason : "";
     }
+    // Entries the base game lists were taken by no mod either: an archive
+    // of nothing else has nothing of its own to install.
+    report.holdsNothing = report.opened && !report.declined && report.accepted == 0 && report.skipped.empty();
   }
   MarkDone(job->progress);
 }
@@ -216,5 +238,6 @@ InstallOutcome InstallArchive(const Workspace& workspace, const char* archivePat
   // Only the entry this call added is forgotten; it is still current.
   workspace.registry->ForgetCurrent();
   if (!job.report.opened) return kInstallUnreadable;
-  return job.report.declined ? kInstallDeclined : kInstallNothingInstalled;
+  if (job.report.declined) return kInstallDeclined;
+  return job.report.holdsNothing ? kInstallNoFiles : kInstallNothingInstalled;
 }

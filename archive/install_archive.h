@@ -25,6 +25,7 @@ struct InstallJob {
 enum InstallOutcome {
   kInstallNameTaken,         // a mod of that name exists: nothing was done
   kInstallUnreadable,        // the archive could not be read: no mod was added
+  kInstallNoFiles,           // the archive holds no file for the game: no mod was added
   kInstallNothingInstalled,  // no file for the game could be installed: no mod was added
   kInstallDeclined,          // the user would not install files the game does not read: no mod was added
   kInstallDone,              // the mod is recorded; `skipped` lists what was left out

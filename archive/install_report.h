@@ -24,5 +24,8 @@ struct InstallReport {
   int32_t installed = 0;
   // The user said No to installing files that the game would not read.
   bool declined = false;
+  // No entry of the archive was one the mod could take (an empty archive,
+  // or only documents and folders), and none was left out.
+  bool holdsNothing = false;
   std::vector<InstallSkip> skipped;
 };

@@ -31,15 +31,12 @@ std::vector<Conflict> ListConflicts(const ModRegistry& registry, const KeptVersi
     Conflict& listed = item.second;
     if (listed.entries.size() < 2) continue;
     // The registry's order is the install order until a removal moves the
-    // last entry into the gap; among the entries the store saw (the owners
-    // of each kept version, oldest first, then those on disk) its order
-    // is the true one, so they take their places in that order.
+    // last entry into the gap; among the entries the store saw, the order
+    // it keeps is the true one, so they take their places in that order.
     std::vector<std::string> known;
     if (const KeptPath* path = FindKeptPath(kept, listed.path.c_str())) {
-      for (const KeptCopy& copy : path->kept) {
-        for (const std::string& owner : copy.owners) {
-          if (ListsName(listed.entries, owner)) AddOnce(&known, owner);
-        }
+      for (const std::string& name : path->placedBy) {
+        if (ListsName(listed.entries, name)) AddOnce(&known, name);
       }
       for (const std::string& name : path->onDisk) {
         if (ListsName(listed.entries, name)) AddOnce(&known, name), listed.onDisk.push_back(name);

@@ -81,22 +81,24 @@ bool ReplaceWhole(ChangeJournal* journal, const char* path, const void* content,
 // Before a replacement: the old bytes kept in the store and, in a change
 // that can go back, the journal told where they are, on the disk, before
 // anything overwrites them. False when that cannot be done: the file then
-// stays as it is. Without a journal a missing store means replacing for
-// good, as it always did; within one, what cannot be given back is not
-// replaced.
-bool KeepOldBytes(const Workspace& workspace, const char* name, const char* target) {
+// stays as it is, with `reason` saying why.
+bool KeepOldBytes(const Workspace& workspace, const char* name, const char* target, const char** reason) {
   KeptVersions* kept = workspace.kept;
-  if (workspace.journal && (!kept || !kept->folder[0])) return false;
-  if (!KeepBeforeOverwrite(kept, *workspace.registry, name, target)) return false;
+  if (!KeepBeforeOverwrite(kept, *workspace.registry, name, target, reason)) return false;
   const KeptPath* path = FindKeptPath(kept, name);
   if (!path || path->kept.empty()) return !workspace.journal;
-  return NoteChange(workspace.journal, kStepReplaced, target, path->kept.back().copy, true);
+  if (NoteChange(workspace.journal, kStepReplaced, target, path->kept.back().copy, true)) return true;
+  *reason = "the journal of the change could not be written";
+  return false;
 }
 
 // Writes the file unless the same bytes are there or the user keeps the
 // different file that is. A file replaced has its bytes kept first; when
-// they cannot be, it stays as it was rather than being lost.
-PlaceOutcome WriteAtPlace(const Workspace& workspace, const char* name, const void* content, uint32_t length) {
+// they cannot be, it stays as it was rather than being lost. A file kept
+// that another entry lists has the mod's bytes kept instead, so that they
+// come when that entry goes.
+PlaceOutcome WriteAtPlace(const Workspace& workspace, const char* name, const void* content, uint32_t length,
+                          std::string* whyNotKept) {
   ModRegistry& registry = *workspace.registry;
   KeptVersions* kept = workspace.kept;
   const char* dataFolder = workspace.dataFolder;
@@ -116,8 +118,19 @@ PlaceOutcome WriteAtPlace(const Workspace& workspace, const char* name, const vo
     bool same = HoldsSameBytes(existing, static_cast<const unsigned char*>(content), length);
     fclose(existing);
     if (same) NotePlacement(kept, registry, name, kPlacedSame, false, target, folderLength);
-    if (same || AskKeepOrReplace(target) == 0) return kPlaceLeftAsItWas;
-    if (!KeepOldBytes(workspace, name, target)) return kPlaceNotKept;
+    if (same) return kPlaceLeftAsItWas;
+    const char* reason = "";
+    if (AskKeepOrReplace(target) == 0) {
+      if (!registry.ListedByAnotherEntry(name) || KeepDeclinedVersion(kept, registry, name, content, length, &reason)) {
+        return kPlaceLeftAsItWas;
+      }
+      *whyNotKept = std::string("this mod's version could not be kept beside the file kept there: ") + reason;
+      return kPlaceNotKept;
+    }
+    if (!KeepOldBytes(workspace, name, target, &reason)) {
+      *whyNotKept = std::string("its old version could not be kept, so the file there stays as it was: ") + reason;
+      return kPlaceNotKept;
+    }
     placement = kPlacedReplaced;
   }
   bool written = placement == kPlacedReplaced ? ReplaceWhole(workspace.journal, target, content, length)
@@ -128,11 +141,13 @@ PlaceOutcome WriteAtPlace(const Workspace& workspace, const char* name, const vo
 
 }  // namespace
 
-PlaceOutcome PlaceFile(const Workspace& workspace, const void* content, uint32_t length) {
+PlaceOutcome PlaceFile(const Workspace& workspace, const void* content, uint32_t length, std::string* whyNotKept) {
   ModRegistry& registry = *workspace.registry;
   ModRecord* record = registry.Current();
   if (!record || record->fileCount == 0) return kPlaceNotWritten;
-  PlaceOutcome outcome = WriteAtPlace(workspace, record->files[record->fileCount - 1], content, length);
+  std::string why;
+  PlaceOutcome outcome = WriteAtPlace(workspace, record->files[record->fileCount - 1], content, length, &why);
+  if (whyNotKept) *whyNotKept = why;
   // A file that stays as it was belongs to whoever put it there: recorded
   // here, this mod's removal would delete it. Only when another entry lists
   // it too is it this mod's as well, so that the removal of either spares it.

@@ -265,6 +265,7 @@ void SettleKeptVersions(KeptVersions* kept, ModRegistry& registry, const char* r
       copy.owners.erase(std::remove(copy.owners.begin(), copy.owners.end(), removed), copy.owners.end());
     }
     path.onDisk.erase(std::remove(path.onDisk.begin(), path.onDisk.end(), removed), path.onDisk.end());
+    path.placedBy.erase(std::remove(path.placedBy.begin(), path.placedBy.end(), removed), path.placedBy.end());
   }
   std::sort(taken.begin(), taken.end());
   for (size_t t = taken.size(); t-- > 0;) {

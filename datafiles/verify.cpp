@@ -30,10 +30,33 @@ bool LengthOf(const std::string& path, uint64_t* length) {
   return known;
 }
 
-// The byte total of a mod as the disk gives it now, by each rule that
-// makes one: an install counts each file's exact length, a scan each
-// file's length plus one, a master entry its master file's plus one.
-void CheckMod(const char* dataFolder, const ModRecord& record, std::vector<Finding>* findings) {
+// Where the store knows that the file on disk is another entry's version
+// (a later mod replaced it, or this mod's was declined), the length of this
+// mod's own version: its kept copy's. False when the disk holds the mod's
+// own version or nothing is known; `unknown` when another's is there and
+// the mod's own was never kept, so that its length cannot be told.
+bool OwnVersionLength(const KeptVersions* kept, const ModRecord& record, const char* name, uint64_t* length,
+                      bool* unknown) {
+  *unknown = false;
+  const KeptPath* path = FindKeptPath(kept, name);
+  if (!path || path->onDisk.empty() || ListsName(path->onDisk, record.name)) return false;
+  for (size_t c = path->kept.size(); c-- > 0;) {
+    if (ListsName(path->kept[c].owners, record.name)) {
+      *length = path->kept[c].size;
+      return true;
+    }
+  }
+  *unknown = true;
+  return false;
+}
+
+// The byte total of a mod as the disk and the store give it now, by each
+// rule that makes one: an install counts each file's exact length, a scan
+// each file's length plus one, a master entry its master file's plus one.
+// A file whose version on disk is another entry's counts the mod's own
+// version, as the rules of the store would put back.
+void CheckMod(const char* dataFolder, const KeptVersions* kept, const ModRecord& record,
+              std::vector<Finding>* findings) {
   size_t folderLength = strlen(dataFolder);
   uint32_t exact = 0, plusOne = 0;
   bool whole = true;
@@ -58,6 +81,12 @@ void CheckMod(const char* dataFolder, const ModRecord& record, std::vector<Findi
     uint64_t length = 0;
     bool known = StreamLength(file, &length);
     fclose(file);
+    bool unknown;
+    if (OwnVersionLength(kept, record, name, &length, &unknown)) {
+      known = true;
+    } else if (unknown) {
+      known = false;
+    }
     if (!known) {
       whole = false;
       continue;
@@ -95,7 +124,7 @@ std::vector<Finding> VerifyRecord(const Workspace& workspace, bool onlyCurrent) 
   std::vector<Finding> findings;
   for (int32_t e = 0; e < registry.count; ++e) {
     if (onlyCurrent ? e == registry.current : !IsListedMasterNameExact(registry.items[e].name)) {
-      CheckMod(workspace.dataFolder, registry.items[e], &findings);
+      CheckMod(workspace.dataFolder, workspace.kept, registry.items[e], &findings);
     }
   }
   const KeptVersions* kept = workspace.kept;

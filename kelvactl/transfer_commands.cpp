@@ -76,6 +76,8 @@ int RunInstall(const Command& self, int argc, char** argv) {
       if (report.unreadable.empty()) return Refuse("%s", kArchiveUnreadableMessage);
       Refuse("%s", kArchiveUnreadableMessage);
       return Refuse("%s", report.unreadable.c_str());
+    case kInstallNoFiles:
+      return Refuse("%s", kNoFilesToInstallMessage);
     case kInstallNothingInstalled:
       return RefuseSkippedEntries(report);
     case kInstallDeclined:

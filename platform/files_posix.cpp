@@ -137,6 +137,10 @@ bool StreamLength(FILE* stream, uint64_t* length) {
   return true;
 }
 
+bool SeekStreamTo(FILE* stream, uint64_t offset) {
+  return offset <= static_cast<uint64_t>(INT64_MAX) && fseeko(stream, static_cast<off_t>(offset), SEEK_SET) == 0;
+}
+
 bool FileExists(const char* path) {
   std::string host = HostPath(path);
   struct stat info;

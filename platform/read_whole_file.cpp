@@ -43,7 +43,9 @@ WholeFileRead ReadWholeFileOrMissing(const char* path, unsigned char** bytes, si
   FILE* file = OpenFileStream(path, "rb");
   // The C library turns ERROR_FILE_NOT_FOUND and ERROR_PATH_NOT_FOUND into
   // ENOENT as well; a sharing violation or a denied access is EACCES.
-  if (!file) return errno == ENOENT ? kWholeFileMissing : kWholeFileUnread;
+  // ENOTDIR: a file stands where a folder of the path would be, so nothing
+  // is at the path either.
+  if (!file) return errno == ENOENT || errno == ENOTDIR ? kWholeFileMissing : kWholeFileUnread;
   bool read = ReadWholeStream(file, bytes, length);
   fclose(file);
   return read ? kWholeFileRead : kWholeFileUnread;

@@ -251,30 +251,40 @@ bool ModRegistry::RenameCurrent(const char* newName) {
   return true;
 }
 
-bool ModRegistry::AddFileToCurrent(const char* fileName) {
+FileVerdict ModRegistry::RecordFileInCurrent(const char* fileName) {
   ModRecord* record = Current();
-  if (!record) return false;
-  if (!IsAssetName(fileName)) return false;
+  if (!record) return kFileNotRecorded;
+  if (!IsAssetName(fileName)) return kFileNotAnAsset;
   int prefix = DataFilesPrefixLength(fileName);
-  if (LeadsOutsideDataFiles(fileName + prefix)) return false;
-  // Both tests compare the name as given with the stored names, ignoring
-  // case: the current entry's own, then every other master entry's.
-  HolderTest test{this};
-  if (IndexAnyHolder(IndexHolding(current), fileName, IsCurrentEntry, &test)) return false;
-  if (IndexAnyHolder(index, fileName, IsOtherMasterEntry, &test)) return false;
-  if (record->fileCount == record->fileCapacity) {
-    int32_t slots = record->fileCount + kGrowth;
-    void* grown = realloc(record->files, sizeof(char*) * static_cast<size_t>(slots));
-    if (!grown) return false;
-    record->files = static_cast<char**>(grown);
-    record->fileCapacity = slots;
-  }
+  if (LeadsOutsideDataFiles(fileName + prefix)) return kFileLeadsOutside;
   char* stored = DuplicateText(fileName + prefix);
-  if (!stored) return false;
+  if (!stored) return kFileNotRecorded;
   for (char* p = stored; *p; ++p) {
     if (*p == '/') *p = '\\';
   }
+  // Both tests ask about the stored form, as the file system would find
+  // it: the current entry's own names, then every other master entry's.
+  HolderTest test{this};
+  FileVerdict verdict = kFileRecorded;
+  if (IndexAnyHolder(IndexHolding(current), stored, IsCurrentEntry, &test)) {
+    verdict = kFileListedTwice;
+  } else if (IndexAnyHolder(index, stored, IsOtherMasterEntry, &test)) {
+    verdict = kFileOfTheBaseGame;
+  } else if (record->fileCount == record->fileCapacity) {
+    int32_t slots = record->fileCount + kGrowth;
+    void* grown = realloc(record->files, sizeof(char*) * static_cast<size_t>(slots));
+    if (grown) {
+      record->files = static_cast<char**>(grown);
+      record->fileCapacity = slots;
+    } else {
+      verdict = kFileNotRecorded;
+    }
+  }
+  if (verdict != kFileRecorded) {
+    free(stored);
+    return verdict;
+  }
   record->files[record->fileCount++] = stored;
   IndexAddName(index, stored, current);
-  return true;
+  return kFileRecorded;
 }

@@ -20,6 +20,16 @@ struct ModRecord {
   uint32_t totalSize;
 };
 
+// What AddFileToCurrent made of a name.
+enum FileVerdict {
+  kFileRecorded,
+  kFileNotAnAsset,     // not a file of a type the game uses
+  kFileLeadsOutside,   // it would reach outside the Data Files folder
+  kFileListedTwice,    // the current entry lists it already
+  kFileOfTheBaseGame,  // a master entry lists it
+  kFileNotRecorded,    // no entry is current, or no memory for it
+};
+
 struct ModRegistry {
   ModRecord* items = nullptr;
   int32_t count = 0;
@@ -58,7 +68,12 @@ struct ModRegistry {
   bool NameInUse(const char* name, int32_t except = -1) const;
   bool RenameCurrent(const char* newName);
   bool ForgetCurrent();
-  bool AddFileToCurrent(const char* fileName);
+  // Records a file name in the current entry: without a leading "Data
+  // Files" folder and with '/' turned into '\'. Whether the entry or a
+  // master entry lists it already is asked of that stored form, ignoring
+  // case, so that "Textures/t.dds" and "textures\T.DDS" are one file.
+  FileVerdict RecordFileInCurrent(const char* fileName);
+  bool AddFileToCurrent(const char* fileName) { return RecordFileInCurrent(fileName) == kFileRecorded; }
   // Drops the current mod's last file name again: an install entry that
   // could not be placed is not recorded.
   void TakeBackLastFile();

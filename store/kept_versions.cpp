@@ -242,27 +242,40 @@ const KeptPath* FindKeptPath(const KeptVersions* kept, const char* name) {
   return FindKeptPath(const_cast<KeptVersions*>(kept), name);
 }
 
-bool KeepBeforeOverwrite(KeptVersions* kept, ModRegistry& registry, const char* name, const char* target) {
-  if (!kept || !kept->folder[0]) return true;
-  const ModRecord* record = registry.Current();
-  if (!record) return true;
-  SweepKeptVersions(kept);
+namespace {
+
+const char kNoStore[] = "there is no store: the settings folder's path is too long for it";
+const char kNotRead[] = "the file there could not be read";
+const char kFolderRefuses[] = "the store folder takes no new file";
+const char kFolderUnusable[] = "the store folder could not be made or written in";
+const char kNotWhole[] = "the store's disk is full, or the copy could not be written whole";
+const char kIndexNotSaved[] = "the store's index could not be written";
+
+// A new numbered copy in the store, synced to the disk, of the stream
+// `from` or, without one, of `bytes`. False, with nothing left behind and
+// `reason` saying why, unless it was written whole.
+bool WriteNewCopy(KeptVersions* kept, FILE* from, const void* bytes, uint32_t length, KeptCopy* copy,
+                  const char** reason) {
   MakeFolder(std::string(kept->folder, strlen(kept->folder) - 1).c_str());
   uint32_t number = FreeCopyNumber(*kept);
   std::string copyPath = KeptCopyPath(*kept, number);
-
-  KeptCopy copy;
-  copy.copy = number;
+  copy->copy = number;
+  *reason = kNotWhole;
   if (!Allowed(*kept, kKeepStepCopy)) return false;
-  FILE* from = OpenFileStream(target, "rb");
-  if (!from) return false;
   FILE* to = OpenFileStream(copyPath.c_str(), "wb");
   if (!to) {
-    fclose(from);
+    *reason = OpenWasDenied() ? kFolderRefuses : kFolderUnusable;
     return false;
   }
-  bool copied = CopyStream(from, to, &copy.size, &copy.crc);
-  fclose(from);
+  bool copied;
+  if (from) {
+    copied = CopyStream(from, to, &copy->size, &copy->crc);
+    if (ferror(from)) *reason = kNotRead;
+  } else {
+    copied = fwrite(bytes, 1, length, to) == length;
+    copy->size = length;
+    copy->crc = static_cast<uint32_t>(crc32(crc32(0L, Z_NULL, 0), static_cast<const Bytef*>(bytes), length));
+  }
   if (!Allowed(*kept, kKeepStepCopySync)) {
     fclose(to);
     return false;
@@ -271,6 +284,46 @@ bool KeepBeforeOverwrite(KeptVersions* kept, ModRegistry& registry, const char* 
   copied = fclose(to) == 0 && copied;
   if (!copied) {
     RemoveFileAt(copyPath.c_str());
+    return false;
+  }
+  kept->index.nextCopy = number + 1;
+  return true;
+}
+
+// Saves the index with the new copy in it; on failure the index in memory
+// is as it was and the copy is gone.
+bool SaveWithCopy(KeptVersions* kept, const StoreIndex& before, const KeptCopy& copy, const char** reason) {
+  kept->changed = true;
+  if (SaveIndex(kept)) return true;
+  kept->index = before;
+  RemoveFileAt(KeptCopyPath(*kept, copy.copy).c_str());
+  *reason = kIndexNotSaved;
+  return false;
+}
+
+}  // namespace
+
+bool KeepBeforeOverwrite(KeptVersions* kept, ModRegistry& registry, const char* name, const char* target,
+                         const char** reason) {
+  if (!kept) return true;
+  const ModRecord* record = registry.Current();
+  if (!record) return true;
+  if (!kept->folder[0]) {
+    *reason = kNoStore;
+    return false;
+  }
+  FILE* from = OpenFileStream(target, "rb");
+  if (!from) {
+    *reason = kNotRead;
+    return false;
+  }
+  SweepKeptVersions(kept);
+  StoreIndex before = kept->index;
+  KeptCopy copy;
+  bool copied = WriteNewCopy(kept, from, nullptr, 0, &copy, reason);
+  fclose(from);
+  if (!copied) {
+    kept->index = before;
     return false;
   }
 
@@ -288,22 +341,50 @@ bool KeepBeforeOverwrite(KeptVersions* kept, ModRegistry& registry, const char* 
   if (copy.owners.empty()) copy.owners = listers;
   copy.original = copy.owners.empty();
 
-  StoreIndex before = kept->index;
   if (!path) {
     kept->index.paths.push_back(KeptPath());
     path = &kept->index.paths.back();
     path->path = name;
+    // Those who listed it before came before this mod, in an order the
+    // registry's is the best guess of.
+    path->placedBy = copy.owners;
   }
   path->kept.push_back(copy);
   path->onDisk.assign(1, record->name);
-  kept->index.nextCopy = number + 1;
-  kept->changed = true;
-  if (!SaveIndex(kept)) {
-    kept->index = before;
-    RemoveFileAt(copyPath.c_str());
+  PutLast(&path->placedBy, record->name);
+  return SaveWithCopy(kept, before, copy, reason);
+}
+
+bool KeepDeclinedVersion(KeptVersions* kept, ModRegistry& registry, const char* name, const void* content,
+                         uint32_t length, const char** reason) {
+  if (!kept) return true;
+  const ModRecord* record = registry.Current();
+  if (!record) return true;
+  if (!kept->folder[0]) {
+    *reason = kNoStore;
     return false;
   }
-  return true;
+  SweepKeptVersions(kept);
+  StoreIndex before = kept->index;
+  KeptCopy copy;
+  if (!WriteNewCopy(kept, nullptr, content, length, &copy, reason)) {
+    kept->index = before;
+    return false;
+  }
+  copy.owners.assign(1, record->name);
+  KeptPath* path = FindKeptPath(kept, name);
+  if (!path) {
+    // The file there is the version of the mods that list it.
+    bool masters;
+    kept->index.paths.push_back(KeptPath());
+    path = &kept->index.paths.back();
+    path->path = name;
+    path->onDisk = OtherListers(registry, name, &masters);
+    path->placedBy = path->onDisk;
+  }
+  path->kept.push_back(copy);
+  PutLast(&path->placedBy, record->name);
+  return SaveWithCopy(kept, before, copy, reason);
 }
 
 void NotePlacement(KeptVersions* kept, ModRegistry& registry, const char* name, Placement placement, bool written,
@@ -313,12 +394,16 @@ void NotePlacement(KeptVersions* kept, ModRegistry& registry, const char* name, 
   if (!path || !record) return;
   switch (placement) {
     case kPlacedNew:
-      if (written) path->onDisk.assign(1, record->name);
+      if (!written) return;
+      path->onDisk.assign(1, record->name);
+      PutLast(&path->placedBy, record->name);
       break;
     case kPlacedSame:
       // The file already holds this mod's bytes too: removing whoever wrote
       // them leaves them there for this one.
-      if (!path->onDisk.empty() && !ListsName(path->onDisk, record->name)) path->onDisk.push_back(record->name);
+      if (path->onDisk.empty()) return;
+      if (!ListsName(path->onDisk, record->name)) path->onDisk.push_back(record->name);
+      PutLast(&path->placedBy, record->name);
       break;
     case kPlacedKept:
       return;
@@ -327,6 +412,8 @@ void NotePlacement(KeptVersions* kept, ModRegistry& registry, const char* name, 
       // The new bytes did not get there whole; the file may be gone or
       // half written. The version just kept goes back in its place and
       // leaves the store, or stays kept when it cannot.
+      path->placedBy.erase(std::remove(path->placedBy.begin(), path->placedBy.end(), record->name),
+                           path->placedBy.end());
       if (PutBackKeptCopy(*kept, path->kept.back(), target, dataLength)) {
         kept->index.dropped.push_back(path->kept.back().copy);
         path->onDisk = path->kept.back().owners;
@@ -457,10 +544,12 @@ void PruneKeptVersions(KeptVersions* kept, ModRegistry& registry) {
     KeptPath& path = paths[p];
     std::vector<int32_t> listers;
     registry.OtherEntriesListing(path.path.c_str(), &listers);
-    for (std::string& name : path.onDisk) {
-      if (!isEntry(name)) name.clear();
+    for (std::vector<std::string>* names : {&path.onDisk, &path.placedBy}) {
+      for (std::string& name : *names) {
+        if (!isEntry(name)) name.clear();
+      }
+      Erase(names, std::string());
     }
-    Erase(&path.onDisk, std::string());
     for (size_t c = 0; c < path.kept.size();) {
       KeptCopy& copy = path.kept[c];
       for (std::string& name : copy.owners) {

@@ -68,10 +68,19 @@ void DeleteDroppedCopies(KeptVersions* kept);
 bool KeptVersionsChangedOnDisk(const KeptVersions* kept);
 
 // Before the current mod's file `name` at `target` is overwritten: copies
-// the file into the store, syncs it and saves the index naming it. False
-// when that could not be done whole; the file must then stay as it is.
-// True, doing nothing, without a store.
-bool KeepBeforeOverwrite(KeptVersions* kept, ModRegistry& registry, const char* name, const char* target);
+// the file into the store, syncs it and saves the index naming it. False,
+// with `reason` saying why in words for a person, when that could not be
+// done whole (no store, a store folder that takes no new file, a full
+// disk); the file must then stay as it is. True, doing nothing, when
+// `kept` is null: the caller keeps no versions.
+bool KeepBeforeOverwrite(KeptVersions* kept, ModRegistry& registry, const char* name, const char* target,
+                         const char** reason);
+// When the user keeps the file at the current mod's `name` that another
+// entry lists, rather than the mod's different bytes: those go into the
+// store as the mod's version, so that they take the file's place when the
+// version there loses its last owner. False, with `reason`, as above.
+bool KeepDeclinedVersion(KeptVersions* kept, ModRegistry& registry, const char* name, const void* content,
+                         uint32_t length, const char** reason);
 
 enum Placement { kPlacedNew, kPlacedSame, kPlacedKept, kPlacedReplaced };
 // What placing the current mod's file `name` at `target` came to;

@@ -10,8 +10,10 @@ namespace {
 
 void RenameKeptOwner(KeptVersions* kept, const std::string& from, const char* to) {
   for (KeptPath& path : kept->index.paths) {
-    for (std::string& name : path.onDisk) {
-      if (name == from) name = to, kept->changed = true;
+    for (std::vector<std::string>* names : {&path.onDisk, &path.placedBy}) {
+      for (std::string& name : *names) {
+        if (name == from) name = to, kept->changed = true;
+      }
     }
     for (KeptCopy& copy : path.kept) {
       for (std::string& name : copy.owners) {

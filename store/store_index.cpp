@@ -1,6 +1,8 @@
 // The store's index file: "KLVS", a format number, the next copy number,
 // the dropped copies, then one record per path. Integers are 32-bit
 // little-endian, sizes 64-bit; strings are a length and their bytes.
+// Format 2 adds each path's install order; format 1 is still read, its
+// order taken from the copies, oldest first, then the version on disk.
 #include "store/store_index.h"
 
 #include <algorithm>
@@ -14,7 +16,8 @@
 namespace {
 
 const char kMagic[4] = {'K', 'L', 'V', 'S'};
-const uint32_t kFormat = 1;
+const uint32_t kFormat = 2;
+const uint32_t kFormatWithoutOrder = 1;
 
 void PutText(std::string* out, const std::string& text) {
   PutInt32(out, static_cast<uint32_t>(text.size()));
@@ -70,13 +73,24 @@ bool ReadCopy(ByteReader& reader, KeptCopy* copy) {
   return ReadU32(reader, &copy->crc);
 }
 
-bool ReadPath(ByteReader& reader, KeptPath* path) {
+bool ReadPath(ByteReader& reader, uint32_t format, KeptPath* path) {
   size_t copies;
   if (!ReadText(reader, &path->path) || !ReadNames(reader, &path->onDisk)) return false;
+  if (format != kFormatWithoutOrder && !ReadNames(reader, &path->placedBy)) return false;
   if (!ReadCount(reader, 1 + 4 + 4 + 8 + 4, &copies)) return false;
   path->kept.resize(copies);
   for (KeptCopy& copy : path->kept) {
     if (!ReadCopy(reader, &copy)) return false;
+  }
+  if (format == kFormatWithoutOrder) {
+    // Before Keep kept anything, every copy was taken when a newer version
+    // came: the copies' order is the install order.
+    for (const KeptCopy& copy : path->kept) {
+      for (const std::string& owner : copy.owners) {
+        if (!ListsName(path->placedBy, owner)) path->placedBy.push_back(owner);
+      }
+    }
+    for (const std::string& name : path->onDisk) PutLast(&path->placedBy, name);
   }
   return true;
 }
@@ -85,6 +99,11 @@ bool ReadPath(ByteReader& reader, KeptPath* path) {
 
 bool ListsName(const std::vector<std::string>& names, const std::string& name) {
   return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+void PutLast(std::vector<std::string>* names, const std::string& name) {
+  names->erase(std::remove(names->begin(), names->end(), name), names->end());
+  names->push_back(name);
 }
 
 void SerializeStoreIndex(const StoreIndex& index, std::string* out) {
@@ -97,6 +116,7 @@ void SerializeStoreIndex(const StoreIndex& index, std::string* out) {
   for (const KeptPath& path : index.paths) {
     PutText(out, path.path);
     PutNames(out, path.onDisk);
+    PutNames(out, path.placedBy);
     PutInt32(out, static_cast<uint32_t>(path.kept.size()));
     for (const KeptCopy& copy : path.kept) {
       out->push_back(copy.original ? 1 : 0);
@@ -115,7 +135,9 @@ bool ParseStoreIndex(const unsigned char* bytes, size_t length, StoreIndex* inde
   char magic[4];
   uint32_t format, next;
   if (!reader.ReadBytes(magic, 4) || memcmp(magic, kMagic, 4) != 0) return false;
-  if (!ReadU32(reader, &format) || format != kFormat || !ReadU32(reader, &next)) return false;
+  if (!ReadU32(reader, &format) || (format != kFormat && format != kFormatWithoutOrder) || !ReadU32(reader, &next)) {
+    return false;
+  }
   index->nextCopy = next;
   size_t dropped, paths;
   if (!ReadCount(reader, 4, &dropped)) return false;
@@ -124,7 +146,7 @@ bool ParseStoreIndex(const unsigned char* bytes, size_t length, StoreIndex* inde
   if (!ReadCount(reader, 4 + 4 + 4, &paths)) return false;
   for (size_t i = 0; i < paths; ++i) {
     KeptPath path;
-    if (!ReadPath(reader, &path)) return false;
+    if (!ReadPath(reader, format, &path)) return false;
     index->paths.push_back(std::move(path));
   }
   return reader.ok && reader.Remaining() == 0;

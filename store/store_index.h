@@ -25,6 +25,10 @@ struct KeptPath {
   std::string path;
   // The entries whose version the file on disk holds; empty when unknown.
   std::vector<std::string> onDisk;
+  // The entries whose own version of the file is known (on disk or kept),
+  // in the order they installed it, oldest first: "newest" in the rules
+  // that choose what is put back.
+  std::vector<std::string> placedBy;
   // Oldest first.
   std::vector<KeptCopy> kept;
 };
@@ -41,6 +45,8 @@ struct StoreIndex {
 
 // True when an owner list (or any list of entry names) holds `name`.
 bool ListsName(const std::vector<std::string>& names, const std::string& name);
+// `name` moved to the end of the list (the newest), or added there.
+void PutLast(std::vector<std::string>* names, const std::string& name);
 
 void SerializeStoreIndex(const StoreIndex& index, std::string* out);
 // Parses bytes[0, length) into `index`, reading nothing beyond `length`.

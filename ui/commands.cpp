@@ -188,6 +188,10 @@ void DoInstallOf(HWND window, const char* path) {
     ShowMessageBox(window, kArchiveUnreadableMessage, "Error");
     return;
   }
+  if (outcome == kInstallNoFiles) {
+    ShowMessageBox(window, kNoFilesToInstallMessage, "Install");
+    return;
+  }
   // The list shows the mod only once the record holding it is saved.
   if (outcome == kInstallDone && CommitInWindow(window, &transaction) == kUndone) return;
   if (outcome == kInstallDone) AddListedName(window, name);

@@ -11,6 +11,7 @@
 
 #include "app/app_state.h"
 #include "datafiles/remove.h"
+#include "archive/rar_builder.h"
 #include "archive/zip_builder.h"
 #include "platform/prompts.h"
 #include "support/data_files_fixture.h"
@@ -89,16 +90,35 @@ TEST(InstallZip, HostileNamesNeverReachOutsideDataFiles) {
                     {"MESHES/DUP.NIF", "third"},
                     {"Meshes/ok.nif", "fine"},
                 }));
-  // The 255-byte name is accepted, but its path does not fit 255 bytes, so
-  // it is neither written nor recorded, and said. The exact duplicate is
-  // refused; the one in other case is compared as the archive spells it, so
-  // it is accepted, and the file already placed is kept (nobody answered),
-  // which leaves the first name alone recorded.
+  // A second entry for a file the archive named already, in any case or
+  // with either separator, is left out: the file placed first stays.
   EXPECT_EQ(RecordedFiles(), (Names{"Meshes\\dup.nif", "Meshes\\ok.nif"}));
-  // Names Windows would put elsewhere are said as skipped too (on every
-  // system alike); those leading out by '..' or a root are not installed
-  // either.
-  EXPECT_EQ(SkippedNames(report), (Names{"C:abs.esp", "C:/abs.esp", "Meshes/AUX.nif", "Meshes./x.nif", longest}));
+  // Every other entry is said as skipped, with its reason: those leading
+  // out by '..' or a root, those Windows would put elsewhere (on every
+  // system alike), the name of 256 bytes (shown by its two ends), and the
+  // 255-byte name, which is accepted but whose path does not fit 255
+  // bytes. Those found by the first look at the archive come first.
+  const char* outside = "its name leads outside the Data Files folder";
+  const char* elsewhere = "its name is one Windows keeps for a device or does not take as written";
+  std::vector<std::pair<std::string, std::string>> expected = {
+      {"../outside.esp", outside},
+      {"Meshes/../../outside.esp", outside},
+      {"Data Files/../outside.esp", outside},
+      {"Data Files\\..\\outside.esp", outside},
+      {"/tmp/abs.esp", outside},
+      {"\\abs.esp", outside},
+      {"C:abs.esp", elsewhere},
+      {"C:/abs.esp", elsewhere},
+      {"Meshes/AUX.nif", elsewhere},
+      {"Meshes./x.nif", elsewhere},
+      {longName.substr(0, 120) + "..." + longName.substr(256 - 120), "its name is longer than 255 bytes"},
+      {longest, "its path under Data Files is longer than 255 bytes"},
+      {"Meshes\\dup.nif", "an earlier entry of the archive names the same file"},
+      {"MESHES/DUP.NIF", "an earlier entry of the archive names the same file"},
+  };
+  std::vector<std::pair<std::string, std::string>> said;
+  for (const InstallSkip& skip : report.skipped) said.emplace_back(skip.name, skip.reason);
+  EXPECT_EQ(said, expected);
   EXPECT_EQ(FilesBelow(game.scratch.Path()),
             (Names{"game/Data Files/Meshes/dup.nif", "game/Data Files/Meshes/ok.nif", "game/outside.esp", "mod.zip"}));
   std::string bytes;
@@ -107,6 +127,35 @@ TEST(InstallZip, HostileNamesNeverReachOutsideDataFiles) {
   ASSERT_TRUE(ReadTestFile(game.Data("Meshes/dup.nif"), &bytes));
   EXPECT_EQ(bytes, "first");
   EXPECT_EQ(app.settings.registry.Current()->totalSize, 5u + 4u);
+}
+
+// One file named twice by the archive, in another case or with the other
+// separator: the second entry is left out and said, whatever the answer to
+// a question it would have raised, and the mod's own first copy stays.
+TEST(InstallZip, AFileTheArchiveNamesTwiceIsInstalledOnce) {
+  const struct {
+    const char* first;
+    const char* second;
+  } cases[] = {
+      {"Textures/t.dds", "textures\\T.DDS"},
+      {"textures\\T.DDS", "Textures/t.dds"},
+      {"Data Files/Textures/t.dds", "TEXTURES/T.dds"},
+  };
+  for (const auto& c : cases) {
+    DataFilesFixture game;
+    KeepOrReplaceAnswer prompt(1);
+    InstallReport report = Install(game, BuildZip({{c.first, "first"}, {c.second, "second"}}));
+    EXPECT_EQ(prompt.asked, 0) << c.second;
+    EXPECT_EQ(RecordedFiles().size(), 1u) << c.second;
+    ASSERT_EQ(SkippedNames(report), Names{c.second});
+    EXPECT_EQ(report.skipped[0].reason, "an earlier entry of the archive names the same file");
+    Names placed = FilesBelow(game.Data(""));
+    ASSERT_EQ(placed.size(), 1u);
+    std::string bytes;
+    ASSERT_TRUE(ReadTestFile(game.Data(placed[0]), &bytes));
+    EXPECT_EQ(bytes, "first");
+    EXPECT_EQ(app.settings.registry.Current()->totalSize, 5u);
+  }
 }
 
 TEST(InstallZip, EntriesThatCannotBeReadInFullAreNeitherPlacedNorRecorded) {
@@ -183,13 +232,41 @@ TEST(InstallZip, AModOfWhichNothingCouldBeInstalledIsNotKept) {
   EXPECT_EQ(SkippedNames(report), (Names{"Meshes/secret.nif", "Meshes/blocked.nif"}));
   EXPECT_EQ(report.skipped[1].reason, "it could not be written");
   EXPECT_EQ(app.settings.registry.count, 0);
+}
 
-  // An archive with nothing for the game is an empty mod, as before.
-  std::string text = game.WriteOutside("Text.zip", BuildZip({{"readme.txt", "r"}}));
-  EXPECT_EQ(InstallArchive(AppWorkspace(), text.c_str(), "Text", &report), kInstallDone);
-  EXPECT_TRUE(report.skipped.empty());
-  ASSERT_EQ(app.settings.registry.count, 1);
-  EXPECT_EQ(app.settings.registry.items[0].fileCount, 0);
+// An archive with no file for the game, in any format, adds no mod: empty,
+// or holding only documents and folders, or only files the base game has.
+TEST(InstallArchive, AnArchiveWithNoFileToInstallAddsNoMod) {
+  // 7-Zip's signature header announcing no further header.
+  const std::string empty7z = std::string("7z\xbc\xaf\x27\x1c\x00\x04\x8d\x9b\xd5\x0f", 12) + std::string(20, '\0');
+  RarPlan emptyRar4, emptyRar5, readmeRar;
+  emptyRar5.version = kRar5;
+  readmeRar.version = kRar5;
+  readmeRar.entries = {{"Docs", "", true}, {"Docs\\readme.txt", "read me"}};
+  const struct {
+    const char* what;
+    std::string bytes;
+    const char* file;
+  } cases[] = {
+      {"an empty zip", BuildZip({}), "Empty.zip"},
+      {"a zip of a readme and a folder", BuildZip({{"readme.txt", "r"}, {"Meshes/", ""}}), "Text.zip"},
+      {"a zip of a base game sound", BuildZip({{"Sound/Fx/a.wav", "s"}}), "Sound.zip"},
+      {"an empty 7z", empty7z, "Empty.7z"},
+      {"an empty RAR 4", BuildRar(emptyRar4), "Empty.rar"},
+      {"an empty RAR 5", BuildRar(emptyRar5), "Empty5.rar"},
+      {"a RAR of a readme", BuildRar(readmeRar), "Readme.rar"},
+  };
+  for (const auto& c : cases) {
+    DataFilesFixture game;
+    ASSERT_TRUE(app.settings.registry.AddMod("Morrowind"));
+    ASSERT_TRUE(app.settings.registry.AddFileToCurrent("Sound\\Fx\\a.wav"));
+    std::string path = game.WriteOutside(c.file, c.bytes);
+    InstallReport report;
+    EXPECT_EQ(InstallArchive(AppWorkspace(), path.c_str(), "New", &report), kInstallNoFiles) << c.what;
+    EXPECT_TRUE(report.skipped.empty()) << c.what;
+    EXPECT_EQ(app.settings.registry.count, 1) << c.what;
+    EXPECT_EQ(FilesBelow(game.Data("")), Names{}) << c.what;
+  }
 }
 
 TEST(InstallZip, ProgressCountsAcceptedBytesAgainstAllAssetBytes) {

@@ -70,7 +70,12 @@ void ExpectSameInstall(const InstallOutcomeSeen& seen, const InstallOutcomeSeen&
   EXPECT_EQ(seen.report.installed, twin.report.installed) << what;
   EXPECT_EQ(seen.asked, twin.asked) << what;
   ASSERT_EQ(seen.report.skipped.size(), twin.report.skipped.size()) << what;
+  // The twin spells its names with '/' where the archive may use '\\'.
   for (size_t i = 0; i < twin.report.skipped.size(); ++i) {
-    EXPECT_EQ(seen.report.skipped[i].name, twin.report.skipped[i].name) << what;
+    std::string name = seen.report.skipped[i].name;
+    for (char& c : name) {
+      if (c == '\\') c = '/';
+    }
+    EXPECT_EQ(name, twin.report.skipped[i].name) << what;
   }
 }

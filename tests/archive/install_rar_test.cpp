@@ -42,6 +42,8 @@ std::vector<RarEntryPlan> ModEntries() {
       {"readme.txt", "not for the game"},
       {"Mod.esp", "plugin"},
       {"Meshes\\..\\..\\outside.esp", "evil"},
+      {"Meshes\\" + std::string(300, 'n') + ".nif", "a name too long"},
+      {"Meshes\\" + std::string(300, 'f'), "", true},
   };
 }
 
@@ -55,7 +57,9 @@ TEST(InstallRar, StoredEntriesInstallAsTheirZipTwin) {
     const char* what = version == kRar4 ? "RAR 4" : "RAR 5";
     ExpectSameInstall(seen, twin, what);
     EXPECT_EQ(seen.recorded, (Names{"Meshes\\a.nif", "Textures\\t.dds", "Sound\\empty.wav", "Mod.esp"})) << what;
-    EXPECT_TRUE(seen.report.skipped.empty()) << what;
+    ASSERT_EQ(seen.report.skipped.size(), 2u) << what;
+    EXPECT_EQ(seen.report.skipped[0].reason, "its name leads outside the Data Files folder") << what;
+    EXPECT_EQ(seen.report.skipped[1].reason, "its name is longer than 255 bytes") << what;
   }
 }
 
@@ -98,6 +102,29 @@ TEST(InstallRar, ABrokenHeaderEndsTheListAndSaysSo) {
     EXPECT_TRUE(cut.placed.empty()) << what;
     EXPECT_FALSE(cut.report.skipped.empty()) << what;
     EXPECT_TRUE(InstallKeepsNoMod(cut.report)) << what;
+  }
+}
+
+// Cut at every length, a RAR says what it could not install, as a zip
+// does: it is refused, or the entries and the rest it could not read are
+// said. It never installs fewer files than it holds without a word, nor
+// becomes a mod of nothing (libarchive ends a list cut inside a header as
+// if it were whole).
+TEST(InstallRar, ACutArchiveNeverLosesFilesSilently) {
+  for (RarVersion version : {kRar4, kRar5}) {
+    RarPlan rar;
+    rar.version = version;
+    rar.entries = {{"Meshes\\a.nif", "aaaa"}, {"Meshes\\b.nif", "bbbb"}};
+    std::string whole = BuildRar(rar);
+    for (size_t length = 0; length < whole.size(); ++length) {
+      SCOPED_TRACE(std::string(version == kRar4 ? "RAR 4" : "RAR 5") + " cut to " + std::to_string(length));
+      InstallOutcomeSeen seen = InstallArchiveBytes(whole.substr(0, length), "cut.rar");
+      if (!seen.report.opened) continue;
+      EXPECT_FALSE(seen.report.holdsNothing);
+      if (seen.recorded.size() < 2) {
+        EXPECT_FALSE(seen.report.skipped.empty());
+      }
+    }
   }
 }
 

@@ -79,6 +79,37 @@ TEST(KelvactlTransfer, InstallSaysWhatCouldNotBeInstalled) {
   EXPECT_EQ(nothing.exitCode, 1);
   EXPECT_EQ(nothing.out, "");
   EXPECT_EQ(k.Run({"info", "None"}).exitCode, 1);
+
+  // An archive with no file for the game adds no mod, whatever its format.
+  const std::pair<const char*, std::string> archives[] = {
+      {"Empty.zip", BuildZip({})},
+      {"Empty.7z", std::string("7z\xbc\xaf\x27\x1c\x00\x04\x8d\x9b\xd5\x0f", 12) + std::string(20, '\0')},
+  };
+  for (const auto& [file, bytes] : archives) {
+    ProgramRun empty = k.Run({"install", k.game.WriteOutside(file, bytes)});
+    EXPECT_EQ(empty.exitCode, 1) << file;
+    EXPECT_EQ(empty.out, "") << file;
+    EXPECT_EQ(empty.err, "kelvactl: The archive holds no files to install.\n") << file;
+    EXPECT_EQ(k.Run({"info", "Empty"}).exitCode, 1) << file;
+  }
+}
+
+// A file in the store folder's place: no old version can be kept, so the
+// replace leaves the file, says so and fails.
+TEST(KelvactlTransfer, AReplaceWhoseOldVersionCannotBeKeptIsSaid) {
+  Kelvactl k;
+  WriteTestFile(k.game.Data("Meshes/t.nif"), "the player's tree");
+  WriteTestFile(k.settings + "/Kelva.store", "not a folder");
+  std::string zip = k.game.WriteOutside("Trees.zip", BuildZip({{"Meshes/t.nif", "new tree"}, {"Trees.esp", "plugin"}}));
+  ProgramRun run = k.Run({"install", zip, "--replace"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.out, "installed Trees: 1 files, 6 Bytes\n");
+  EXPECT_EQ(run.err,
+            "kelvactl: Meshes/t.nif was not installed: its old version could not be kept, so the file there stays as "
+            "it was: the store folder could not be made or written in\n"
+            "kelvactl: 1 files of the archive could not be installed.\n");
+  EXPECT_EQ(k.Content("Meshes/t.nif"), "the player's tree");
+  EXPECT_EQ(k.Run({"info", "Trees"}).out, "Trees.esp\n");
 }
 
 TEST(KelvactlTransfer, InstallRefusesFilesTheGameWouldNotReadUnlessAsIs) {

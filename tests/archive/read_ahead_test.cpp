@@ -98,7 +98,7 @@ TEST(ReadAhead, InstallsExactlyAsThePlainPass) {
       EXPECT_FALSE(plain.report.skipped.empty()) << archive.what;
     }
     if (archive.bytes.compare(0, 2, "PK") == 0) {
-      EXPECT_GE(plain.asked.size(), 3u);
+      EXPECT_EQ(plain.asked.size(), 2u);
     }
     for (int threads : {1, 3, 8}) {
       InstallOutcomeSeen ahead = InstallArchiveBytes(archive.bytes, archive.fileName, WithThreads(setting, threads));

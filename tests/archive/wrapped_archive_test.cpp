@@ -78,6 +78,11 @@ TEST(WrappedArchive, EachShapeLandsWhereTheGameReads) {
       EXPECT_EQ(outcome, kInstallDeclined) << c.what;
       EXPECT_EQ(app.settings.registry.count, 0) << c.what;
       EXPECT_EQ(FilesBelow(game.Data("")), Names{}) << c.what;
+    } else if (c.recorded.empty()) {
+      // Nothing could be installed, and what was left out is said.
+      EXPECT_EQ(outcome, kInstallNothingInstalled) << c.what;
+      EXPECT_EQ(report.skipped.size(), c.entries.size()) << c.what;
+      EXPECT_EQ(FilesBelow(game.Data("")), Names{}) << c.what;
     } else {
       EXPECT_EQ(outcome, kInstallDone) << c.what;
       EXPECT_EQ(RecordedFiles(), c.recorded) << c.what;

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/app_state.h"
 #include "datafiles/place_file.h"
+#include "store/kept_versions.h"
 #include "support/data_files_fixture.h"
 
 namespace {
@@ -120,6 +122,69 @@ TEST(PlaceFile, UnwritableTargetsAreNeitherRecordedNorCounted) {
   EXPECT_EQ(app.settings.registry.Current()->totalSize, 2u);
   EXPECT_EQ(FilesBelow(game.Data("")), (Names{"Meshes", "Sound/s.wav"}));
   EXPECT_EQ(FoldersBelow(game.Data("")), (Names{"Icons", "Icons/i.tga", "Sound"}));
+}
+
+// A version that must go into the store before the file there may change
+// (the old one on Replace, the mod's own on Keep over another entry's
+// file) and cannot: the file stays, the name is not recorded, and why is
+// said.
+TEST(PlaceFile, AVersionThatCannotBeKeptLeavesTheFileAndSaysWhy) {
+  const char* const kFolderCauses[] = {"the store folder could not be made or written in",
+                                       "the store folder takes no new file"};
+  const struct {
+    const char* what;
+    int answer;
+    bool listedElsewhere;
+    const char* said;
+  } answers[] = {
+      {"Replace", 1, false, "its old version could not be kept, so the file there stays as it was: "},
+      {"Replace over another mod's file", 1, true, "its old version could not be kept, so the file there stays as it was: "},
+      {"Keep over another mod's file", 0, true, "this mod's version could not be kept beside the file kept there: "},
+  };
+  enum Break { kNoStore, kFileForFolder, kFolderForCopy };
+  for (Break broken : {kNoStore, kFileForFolder, kFolderForCopy}) {
+    for (const auto& a : answers) {
+      SCOPED_TRACE(std::string(a.what) + ", break " + std::to_string(broken));
+      DataFilesFixture game;
+      WriteTestFile(game.Data("Meshes/a.nif"), "old");
+      std::string store = game.scratch.At("settings/Kelva.store");
+      if (broken == kNoStore) {
+        // A settings folder whose path leaves no room for the store's.
+        std::string settings = app.settings.settingsFolder;
+        std::string deep = settings + std::string(236 - settings.size(), 'd') + "\\";
+        OpenKeptVersions(&app.settings.kept, deep.c_str());
+        ASSERT_EQ(app.settings.kept.folder[0], '\0');
+      } else if (broken == kFileForFolder) {
+        WriteTestFile(store, "a file where the store folder goes");
+      } else {
+        std::filesystem::create_directories(store + "/00000001.kept");
+      }
+      if (a.listedElsewhere) {
+        ASSERT_TRUE(app.settings.registry.AddMod("Other"));
+        ASSERT_TRUE(app.settings.registry.AddFileToCurrent("Meshes\\a.nif"));
+      }
+      KeepOrReplaceAnswer prompt(a.answer);
+      ASSERT_TRUE(app.settings.registry.AddMod("Mod"));
+      ASSERT_TRUE(app.settings.registry.AddFileToCurrent("Meshes\\a.nif"));
+      std::string why;
+      EXPECT_EQ(PlaceFile(AppWorkspace(), "new", 3, &why), kPlaceNotKept);
+      EXPECT_EQ(prompt.asked, 1);
+      EXPECT_EQ(Content(game.Data("Meshes/a.nif")), "old");
+      EXPECT_EQ(app.settings.registry.Current()->fileCount, 0);
+      EXPECT_EQ(app.settings.registry.Current()->totalSize, 0u);
+      ASSERT_EQ(why.compare(0, strlen(a.said), a.said), 0) << why;
+      std::string cause = why.substr(strlen(a.said));
+      if (broken == kNoStore) {
+        EXPECT_EQ(cause, "there is no store: the settings folder's path is too long for it");
+      } else {
+        EXPECT_TRUE(cause == kFolderCauses[0] || cause == kFolderCauses[1]) << cause;
+      }
+      EXPECT_TRUE(app.settings.kept.index.paths.empty());
+      if (broken == kFolderForCopy) {
+        EXPECT_EQ(FilesBelow(store), Names{});
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -19,9 +19,14 @@ namespace {
 
 using Names = std::vector<std::string>;
 
+// The entry as a settings file may hold it: no rule is applied on loading,
+// and a record written by an older install may list a name twice or a base
+// game file.
 void AddModWithFiles(const char* mod, const Names& files) {
-  ASSERT_TRUE(app.settings.registry.AddMod(mod));
-  for (const std::string& file : files) ASSERT_TRUE(app.settings.registry.AddFileToCurrent(file.c_str())) << file;
+  char** names = static_cast<char**>(malloc(sizeof(char*) * (files.size() + 1)));
+  for (size_t i = 0; i < files.size(); ++i) names[i] = strdup(files[i].c_str());
+  ASSERT_TRUE(app.settings.registry.AdoptEntry(strdup(mod), names, static_cast<int32_t>(files.size()), 0));
+  ASSERT_TRUE(app.settings.registry.SelectMod(mod));
 }
 
 void PutFiles(const DataFilesFixture& game, const Names& files) {
@@ -33,8 +38,7 @@ TEST(RemoveCurrent, SparesFilesOtherEntriesList) {
   PutFiles(game, {"Sound/Fx/a.wav", "Meshes/a.nif", "Meshes/own.nif", "Textures/t.dds"});
   AddModWithFiles("Morrowind", {"Sound\\Fx\\a.wav"});
   AddModWithFiles("Other", {"meshes\\A.nif"});
-  // Recorded through the '/' spellings that the master test lets through.
-  AddModWithFiles("Mod", {"Sound/Fx/a.wav", "Meshes\\a.nif", "Meshes\\own.nif", "Textures\\t.dds"});
+  AddModWithFiles("Mod", {"Sound\\Fx\\a.wav", "Meshes\\a.nif", "Meshes\\own.nif", "Textures\\t.dds"});
   ASSERT_TRUE(RemoveCurrent(AppWorkspace()));
   EXPECT_EQ(FilesBelow(game.Data("")), (Names{"Meshes/a.nif", "Sound/Fx/a.wav"}));
   EXPECT_EQ(FoldersBelow(game.Data("")), (Names{"Meshes", "Sound", "Sound/Fx"}));
@@ -59,7 +63,7 @@ TEST(RemoveCurrent, RemovesEmptiedFoldersInnermostFirst) {
       // Already missing: passed over, its empty folders still go.
       {{}, {"Meshes/gone"}, {"Meshes\\gone\\a.nif", "Foo.esp"}, {}, {}},
       // The same name twice: deleted once, the second attempt fails quietly.
-      {{"Meshes/a.nif"}, {}, {"Meshes\\a.nif", "Meshes/a.nif"}, {}, {}},
+      {{"Meshes/a.nif"}, {}, {"Meshes\\a.nif", "meshes\\A.NIF"}, {}, {}},
       // A plugin at the top: no folder removal at all.
       {{"Foo.esp", "Bar.esp"}, {}, {"Foo.esp"}, {"Bar.esp"}, {}},
   };

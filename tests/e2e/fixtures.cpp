@@ -74,6 +74,10 @@ bool MakeGame(const std::string& root, GameFixture* game) {
   bell.version = kRar5;
   bell.entries = {{"Data Files", "", true}, {"Data Files/Sound/bell.wav", "RIFF a bell"}, {"Bell.esp", "TES3 bell"}};
   ok = ok && WriteFileBytes(game->zips + "Bell.rar", BuildRar(bell));
+  RarPlan docs;
+  docs.entries = {{"Docs", "", true}, {"Docs\\readme.txt", "Nothing here is for the game."}};
+  ok = ok && WriteFileBytes(game->zips + "Docs Only.rar", BuildRar(docs));
+  ok = ok && WriteZip(game->zips + "Shade Three.zip", {{"Textures/shade.tga", "TGA shade 3"}, {"Meshes/Three/t.nif", "NIF three"}});
   return ok;
 }
 

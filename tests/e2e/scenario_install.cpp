@@ -4,6 +4,8 @@
 // commands as the selection comes and goes.
 #include <windows.h>
 
+#include <cstdio>
+
 #include "e2e/scenarios.h"
 #include "ui/file_exists_dialog_ids.h"
 #include "ui/resource_ids.h"
@@ -237,6 +239,56 @@ void InstallWhatCannotBeRead(const Session& session, const std::string& settings
   CheckMainWindow(session.main, {"Conflict", "Tree Pack"}, -1, "", "after removing Half Damaged");
 }
 
+// An archive with nothing for the game adds no mod and says so; a Replace
+// whose old version the store cannot take leaves the file, and the file is
+// counted among those that could not be installed.
+void InstallWhatCannotBeKeptOrHoldsNothing(const Session& session, const std::string& settings,
+                                           const GameFixture& game) {
+  std::string before = SettingsBytes(settings);
+  PostCommand(session.main, IDM_INSTALL);
+  CHECK(ChooseInFileDialog(session, "Install Plugin...", game.zips + "Docs Only.rar"));
+  CHECK(AnswerMessageBox(session, "Install", "The archive holds no files to install.", IDOK, "install-no-files"));
+  CHECK(WaitUntilSettled(session));
+  CheckMainWindow(session.main, {"Conflict", "Tree Pack"}, -1, "", "after an archive with nothing to install");
+  CHECK(before == SettingsBytes(settings));
+
+  // Folders stand where the store's next copies would go.
+  std::string store = settings + "\\Kelva.store\\";
+  std::vector<std::string> blocked;
+  for (int copy = 1; copy <= 16; ++copy) {
+    char name[16];
+    snprintf(name, sizeof name, "%08x.kept", copy);
+    if (FileThere(store + name)) continue;
+    REQUIRE(MakeFolders(store + name));
+    blocked.push_back(store + name);
+  }
+  std::string shade = Bytes(game.data + "Textures\\shade.tga");
+  PostCommand(session.main, IDM_INSTALL);
+  CHECK(ChooseInFileDialog(session, "Install Plugin...", game.zips + "Shade Three.zip"));
+  HWND prompt = WaitForWindow(session, "File Already Exists");
+  CHECK(prompt != nullptr);
+  if (prompt) {
+    PressButton(prompt, IDC_FILE_EXISTS_REPLACE);
+    CHECK(WaitUntilGone(prompt));
+  }
+  CHECK(AnswerMessageBox(session, "Install", "1 files of the archive could not be installed.", IDOK,
+                         "install-version-not-kept"));
+  CHECK(WaitUntilSettled(session));
+  for (const std::string& folder : blocked) RemoveTree(folder);
+  CHECK_EQ(shade, Bytes(game.data + "Textures\\shade.tga"));
+  SavedSettings saved;
+  CHECK(ReadSettings(settings, &saved));
+  const SavedMod* mod = saved.Find("Shade Three");
+  CHECK(mod != nullptr);
+  if (mod) CHECK_EQ(std::vector<std::string>{"Meshes\\Three\\t.nif"}, mod->files);
+  REQUIRE(SelectByName(session.main, "Shade Three"));
+  PostCommand(session.main, IDM_REMOVE);
+  CHECK(AnswerMessageBox(session, "Remove", "Are you sure you want to remove the selected plugin?", IDYES));
+  CHECK(WaitUntilSettled(session));
+  CheckMainWindow(session.main, {"Conflict", "Tree Pack"}, -1, "", "after removing Shade Three");
+  CHECK_EQ(shade, Bytes(game.data + "Textures\\shade.tga"));
+}
+
 void InfoDialogs(const Session& session, const std::string& settings) {
   SavedSettings saved;
   ReadSettings(settings, &saved);
@@ -341,6 +393,7 @@ void InstallScenario() {
   InstallWithConflicts(session, settings, game);
   InstallWhatCannotBeRead(session, settings, game);
   InstallSevenZipAndRar(session, settings, game);
+  InstallWhatCannotBeKeptOrHoldsNothing(session, settings, game);
   InfoDialogs(session, settings);
   ScanLoosePlugin(session, settings, game);
   CheckMenuItemsEnabled(session);

@@ -105,12 +105,14 @@ TEST(KelvactlStore, DryRunSaysWhatTheRemovalDoes) {
   EXPECT_EQ(k.Run({"conflicts"}).out, "Textures\\x.dds\tA, B, C\ton disk: C\n");
   ProgramRun json = k.Run({"remove", "C", "--dry-run", "--json"});
   EXPECT_EQ(json.out,
-            "{\"mod\":\"C\",\"files\":[{\"path\":\"Textures\\\\x.dds\",\"decision\":\"put back: version of A\"},"
+            "{\"mod\":\"C\",\"files\":[{\"path\":\"Textures\\\\x.dds\",\"decision\":\"put back: version of B\"},"
             "{\"path\":\"Meshes\\\\C\\\\own.nif\",\"decision\":\"delete\"}],\"folders\":[\"Meshes\\\\C\"]}\n");
+  // B kept A's file, and its own version with it: the newest remaining
+  // owner's version comes back, whatever each answered.
   EXPECT_EQ(RemoveAsPlanned(k, "C", versions, "o"),
-            (Names{"Textures\\x.dds\tput back: version of A", "Meshes\\C\\own.nif\tdelete", "Meshes\\C\\\tremove folder"}));
+            (Names{"Textures\\x.dds\tput back: version of B", "Meshes\\C\\own.nif\tdelete", "Meshes\\C\\\tremove folder"}));
   EXPECT_EQ(RemoveAsPlanned(k, "B", versions, "o"),
-            (Names{"Textures\\x.dds\tkeep: listed by A", "Meshes\\B\\own.nif\tdelete", "Meshes\\B\\\tremove folder"}));
+            (Names{"Textures\\x.dds\tput back: version of A", "Meshes\\B\\own.nif\tdelete", "Meshes\\B\\\tremove folder"}));
   std::filesystem::remove(k.game.Data("Meshes/A/own.nif"));
   EXPECT_EQ(RemoveAsPlanned(k, "A", versions, "o"),
             (Names{"Textures\\x.dds\tput back: original", "Meshes\\A\\own.nif\tskip: not found", "Meshes\\A\\\tremove folder",
@@ -123,13 +125,16 @@ TEST(KelvactlStore, DryRunSaysWhatTheRemovalDoes) {
 TEST(KelvactlStore, VerifyFindsEachKindOfDrift) {
   Kelvactl k;
   WriteTestFile(k.game.Data("Textures/x.dds"), "o");
-  k.Install("A", "a", "--replace");
-  k.Install("B", "b", "--replace");
-  // B's total is its two files' exact lengths: it holds until the disk
-  // changes under it.
-  ProgramRun clean = k.Run({"verify", "B"});
-  EXPECT_EQ(clean.exitCode, 0) << clean.out;
-  EXPECT_EQ(clean.out, "all holds\n");
+  k.Install("A", "aaaaa", "--replace");
+  k.Install("B", "bbbbbbbbbbb", "--replace");
+  // B's total is its two files' exact lengths, and A's counts its own
+  // version, which the store keeps while B's is on disk: both hold until
+  // the disk changes under them.
+  for (const char* only : {"B", "A", static_cast<const char*>(nullptr)}) {
+    ProgramRun clean = only ? k.Run({"verify", only}) : k.Run({"verify"});
+    EXPECT_EQ(clean.exitCode, 0) << clean.out;
+    EXPECT_EQ(clean.out, "all holds\n");
+  }
 
   WriteTestFile(k.game.Data("Meshes/B/own.nif"), "longer");
   std::filesystem::remove(k.game.Data("Meshes/A/own.nif"));
@@ -146,7 +151,7 @@ TEST(KelvactlStore, VerifyFindsEachKindOfDrift) {
             "kept copy damaged: Textures\\x.dds: original\n"
             "kept copy missing: Textures\\x.dds: version of A\n");
   WriteTestFile(k.game.Data("Textures/x.dds"), "b");
-  EXPECT_EQ(k.Run({"verify", "B"}).out, "size: B: recorded 2 bytes, on disk 7\n"
+  EXPECT_EQ(k.Run({"verify", "B"}).out, "size: B: recorded 12 bytes, on disk 7\n"
                                         "kept copy damaged: Textures\\x.dds: original\n"
                                         "kept copy missing: Textures\\x.dds: version of A\n");
   ProgramRun json = k.Run({"verify", "B", "--json"});

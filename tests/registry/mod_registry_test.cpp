@@ -132,18 +132,32 @@ TEST(ModRegistry, RefusesNamesLeadingOutsideDataFiles) {
   }
 }
 
-TEST(ModRegistry, DuplicatesWithinTheModCompareAsGiven) {
+// A name meets the names already stored in the form it is stored in:
+// another case, another separator or a "Data Files" folder in front is the
+// same file.
+TEST(ModRegistry, DuplicatesWithinTheModCompareAsStored) {
+  struct Case {
+    const char* first;
+    const char* second;
+  } cases[] = {
+      {"Textures/t.dds", "textures\\T.DDS"},
+      {"textures\\T.DDS", "Textures/t.dds"},
+      {"Meshes\\a.nif", "Meshes\\a.nif"},
+      {"Meshes/a.nif", "Data Files/MESHES/A.NIF"},
+      {"Data Files\\Meshes\\a.nif", "meshes/a.nif"},
+  };
+  for (const Case& c : cases) {
+    ModRegistry registry;
+    ASSERT_TRUE(registry.AddMod("Mod"));
+    EXPECT_EQ(registry.RecordFileInCurrent(c.first), kFileRecorded) << c.first;
+    EXPECT_EQ(registry.RecordFileInCurrent(c.second), kFileListedTwice) << c.second;
+    EXPECT_EQ(FilesOf(registry, 0).size(), 1u) << c.first << " then " << c.second;
+  }
   ModRegistry registry;
   ASSERT_TRUE(registry.AddMod("Mod"));
-  EXPECT_TRUE(registry.AddFileToCurrent("Meshes\\a.nif"));
-  EXPECT_FALSE(registry.AddFileToCurrent("meshes\\A.NIF"));
-  EXPECT_TRUE(registry.AddFileToCurrent("Meshes/a.nif"));
-  EXPECT_EQ(FilesOf(registry, 0), (std::vector<std::string>{"Meshes\\a.nif", "Meshes\\a.nif"}));
-
-  ModRegistry other;
-  ASSERT_TRUE(other.AddMod("Mod"));
-  EXPECT_TRUE(other.AddFileToCurrent("Meshes/a.nif"));
-  EXPECT_FALSE(other.AddFileToCurrent("Meshes\\a.nif"));
+  EXPECT_EQ(registry.RecordFileInCurrent("readme.txt"), kFileNotAnAsset);
+  EXPECT_EQ(registry.RecordFileInCurrent("Meshes/../../x.nif"), kFileLeadsOutside);
+  EXPECT_EQ(registry.RecordFileInCurrent("Meshes/b.nif"), kFileRecorded);
 }
 
 TEST(ModRegistry, MasterEntriesProtectTheirFiles) {
@@ -153,7 +167,8 @@ TEST(ModRegistry, MasterEntriesProtectTheirFiles) {
   ASSERT_TRUE(registry.AddMod("Mod"));
   EXPECT_FALSE(registry.AddFileToCurrent("Sound\\Fx\\a.wav"));
   EXPECT_FALSE(registry.AddFileToCurrent("sound\\fx\\A.WAV"));
-  EXPECT_TRUE(registry.AddFileToCurrent("Sound/Fx/a.wav"));
+  EXPECT_EQ(registry.RecordFileInCurrent("Sound/Fx/a.wav"), kFileOfTheBaseGame);
+  EXPECT_EQ(registry.RecordFileInCurrent("Data Files/Sound/Fx/a.wav"), kFileOfTheBaseGame);
 
   // The entry being filled is exempt from its own master test.
   ASSERT_TRUE(registry.AddMod("Tribunal"));

@@ -43,14 +43,19 @@ TEST(FileNameIndex, AgreesWithPlainScansThroughEveryChange) {
     } else if (action < 6) {
       registry.SelectMod(mod);
       bool expected = registry.Current() && ModRegistry::IsAssetName(name);
+      // Names meet in the form they are stored in, with '\\'.
+      std::string stored = name;
+      for (char& c : stored) {
+        if (c == '/') c = '\\';
+      }
       if (expected) {
         for (int32_t f = 0; f < registry.Current()->fileCount; ++f) {
-          if (EqualsNoCase(registry.Current()->files[f], name)) expected = false;
+          if (EqualsNoCase(registry.Current()->files[f], stored.c_str())) expected = false;
         }
         for (int32_t e = 0; e < registry.count; ++e) {
           if (e == registry.current || !IsMasterName(registry.items[e].name)) continue;
           for (int32_t f = 0; f < registry.items[e].fileCount; ++f) {
-            if (EqualsNoCase(registry.items[e].files[f], name)) expected = false;
+            if (EqualsNoCase(registry.items[e].files[f], stored.c_str())) expected = false;
           }
         }
       }

@@ -17,6 +17,8 @@
 #include "store/kept_versions.h"
 #include "store/rename_mod.h"
 #include "datafiles/removal_plan.h"
+#include "datafiles/verify.h"
+#include "platform/byte_writer.h"
 #include "settings/settings_file.h"
 #include "store/store_index.h"
 #include "support/data_files_fixture.h"
@@ -182,19 +184,41 @@ const Sequence kSequences[] = {
      {{{"B", "C", "A"}, {"b", "a", kGone}},
       {{"C", "B", "A"}, {"b", "a", kGone}},
       {{"A", "B", "C"}, {"b", "b", kGone}}}},
-    {"a kept file is never put back over",
+    // Keep leaves the file there, and the declined version is kept too: it
+    // comes when the version it declined loses its last owner.
+    {"a declined version takes the place of the one it declined",
      "o",
      {{"A", "a", R}, {"B", "b", K}},
      "a",
-     {{{"A", "B"}, {"o", "o"}},
+     {{{"A", "B"}, {"b", "o"}},
       {{"B", "A"}, {"a", "o"}}}},
     {"keep, then replace",
      nullptr,
      {{"A", "a", R}, {"B", "b", K}, {"C", "c", R}},
      "c",
-     {{{"C", "A", "B"}, {"a", "a", kGone}},
-      {{"A", "C", "B"}, {"c", "a", kGone}},
-      {{"B", "C", "A"}, {"c", "a", kGone}}}},
+     {{{"A", "B", "C"}, {"c", "c", kGone}},
+      {{"A", "C", "B"}, {"c", "b", kGone}},
+      {{"B", "A", "C"}, {"c", "c", kGone}},
+      {{"B", "C", "A"}, {"c", "a", kGone}},
+      {{"C", "A", "B"}, {"b", "b", kGone}},
+      {{"C", "B", "A"}, {"b", "a", kGone}}}},
+    {"keep all: two mods decline the first one's file",
+     nullptr,
+     {{"A", "a", R}, {"B", "b", K}, {"C", "c", K}},
+     "a",
+     {{{"A", "B", "C"}, {"c", "c", kGone}},
+      {{"A", "C", "B"}, {"c", "b", kGone}},
+      {{"B", "A", "C"}, {"a", "c", kGone}},
+      {{"B", "C", "A"}, {"a", "a", kGone}},
+      {{"C", "A", "B"}, {"a", "b", kGone}},
+      {{"C", "B", "A"}, {"a", "a", kGone}}}},
+    {"keep over a version two mods share",
+     "o",
+     {{"A", "a", R}, {"B", "a", R}, {"C", "c", K}},
+     "a",
+     {{{"A", "B", "C"}, {"a", "c", "o"}},
+      {{"C", "A", "B"}, {"a", "a", "o"}},
+      {{"B", "C", "A"}, {"a", "a", "o"}}}},
     {"keeping a loose file keeps nothing and takes nothing",
      "o",
      {{"A", "a", K}},
@@ -207,7 +231,23 @@ const Sequence kSequences[] = {
      {{{"A"}, {kGone}}}},
 };
 
-std::string Shown(const char* bytes) { return bytes ? bytes : "<absent>"; }
+// Each mod's version of the shared file as written: a length of its own
+// ("a" becomes "aa", "b" "bbb"), so that a size taken from the wrong
+// version shows; the loose "o" stays one byte.
+std::string Sized(const char* bytes) {
+  if (!bytes) return "<absent>";
+  if (bytes[0] < 'a' || bytes[0] > 'n') return bytes;
+  return std::string(static_cast<size_t>(bytes[0] - 'a' + 2), bytes[0]);
+}
+
+// What verify finds, one line each, for the failure message.
+std::string FindingsText() {
+  std::string text;
+  for (const Finding& finding : VerifyRecord(AppWorkspace(), false)) {
+    text += std::string(finding.kind) + ": " + finding.mod + ": " + finding.path + " " + finding.detail + "\n";
+  }
+  return text;
+}
 
 TEST(KeptVersions, RemovalGivesBackWhatEachInstallTook) {
   for (const Sequence& sequence : kSequences) {
@@ -217,14 +257,20 @@ TEST(KeptVersions, RemovalGivesBackWhatEachInstallTook) {
       SCOPED_TRACE(label);
       StoreGame store;
       if (sequence.loose) WriteTestFile(store.game.Data(kSharedOnDisk), sequence.loose);
-      for (const Install& install : sequence.installs) store.Install(install.mod, install.bytes, install.replace);
-      EXPECT_EQ(store.Content(kSharedOnDisk), sequence.installed);
+      for (const Install& install : sequence.installs) {
+        store.Install(install.mod, Sized(install.bytes), install.replace);
+        // What verify compares follows the version the disk should hold:
+        // a healthy record gives no finding, whoever's version is there.
+        EXPECT_EQ(FindingsText(), "") << "after installing " << install.mod;
+      }
+      EXPECT_EQ(store.Content(kSharedOnDisk), Sized(sequence.installed));
       for (size_t i = 0; i < order.first.size(); ++i) {
         const std::string& mod = order.first[i];
         // Every other start reads the record and the store back from disk.
         if (i % 2) store.Restart();
         store.Remove(mod);
-        EXPECT_EQ(store.Content(kSharedOnDisk), Shown(order.second[i])) << "after removing " << mod;
+        EXPECT_EQ(store.Content(kSharedOnDisk), Sized(order.second[i])) << "after removing " << mod;
+        EXPECT_EQ(FindingsText(), "") << "after removing " << mod;
         EXPECT_FALSE(store.Exists("Meshes/" + mod)) << mod;
         EXPECT_FALSE(app.settings.registry.SelectMod(mod.c_str()));
         EXPECT_EQ(app.settings.registry.count, static_cast<int32_t>(order.first.size() - i - 1));
@@ -269,14 +315,18 @@ TEST(KeptVersions, RecordsWhoseVersionEachCopyIs) {
   EXPECT_EQ(store.Content(kSharedOnDisk), "a");
 }
 
+// A caller that keeps no versions (a workspace without a store) replaces
+// for good.
 TEST(KeptVersions, WithoutAStoreReplacingIsForGood) {
   DataFilesFixture game;
   WriteTestFile(game.Data(kSharedOnDisk), "o");
   KeepOrReplaceAnswer answer(1);
   ASSERT_TRUE(app.settings.registry.AddMod("A"));
   ASSERT_TRUE(app.settings.registry.AddFileToCurrent(kShared));
-  PlaceFile(AppWorkspace(), "a", 1);
-  ASSERT_TRUE(RemoveCurrent(AppWorkspace()));
+  Workspace workspace = AppWorkspace();
+  workspace.kept = nullptr;
+  EXPECT_EQ(PlaceFile(workspace, "a", 1), kPlaceWritten);
+  ASSERT_TRUE(RemoveCurrent(workspace));
   EXPECT_EQ(FilesBelow(game.Data("")), Names{});
 }
 
@@ -379,6 +429,7 @@ TEST(StoreIndex, DamagedIndexReadsWhatIsWholeAndLosesNothing) {
     KeptPath path;
     path.path = "Textures\\" + std::to_string(p) + ".dds";
     path.onDisk = {"B"};
+    path.placedBy = {"C", "A", "B"};
     KeptCopy copy;
     copy.owners = {"A", "C"};
     copy.copy = static_cast<uint32_t>(p + 1);
@@ -396,6 +447,7 @@ TEST(StoreIndex, DamagedIndexReadsWhatIsWholeAndLosesNothing) {
   EXPECT_EQ(read.nextCopy, 9u);
   EXPECT_EQ(read.dropped, std::vector<uint32_t>{3});
   EXPECT_EQ(read.paths[2].kept[0].owners, (Names{"A", "C"}));
+  EXPECT_EQ(read.paths[2].placedBy, (Names{"C", "A", "B"}));
   EXPECT_EQ(read.paths[2].kept[0].size, 0x100000002ull);
   EXPECT_TRUE(read.paths[2].kept[1].original);
 
@@ -411,6 +463,32 @@ TEST(StoreIndex, DamagedIndexReadsWhatIsWholeAndLosesNothing) {
     bad[at] = 0xff;
     ParseStoreIndex(bad.data(), bad.size(), &read);
   }
+}
+
+// An index written before the install order was kept: the order is the
+// copies', oldest first, then the version on disk.
+TEST(StoreIndex, TheFirstFormatReadsWithTheOrderOfItsCopies) {
+  std::string bytes("KLVS", 4);
+  auto text = [&](const std::string& value) {
+    PutInt32(&bytes, static_cast<uint32_t>(value.size()));
+    bytes += value;
+  };
+  for (uint32_t value : {1u, 7u, 0u, 1u}) PutInt32(&bytes, value);  // format, next copy, no dropped, one path
+  text("Textures\\x.dds");
+  PutInt32(&bytes, 1);
+  text("C");
+  PutInt32(&bytes, 2);
+  for (const char* owner : {"A", "B"}) {
+    bytes += '\0';
+    PutInt32(&bytes, 1);
+    text(owner);
+    for (uint32_t value : {static_cast<uint32_t>(owner[0]), 1u, 0u, 0u}) PutInt32(&bytes, value);
+  }
+  StoreIndex read;
+  ASSERT_TRUE(ParseStoreIndex(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), &read));
+  ASSERT_EQ(read.paths.size(), 1u);
+  EXPECT_EQ(read.paths[0].placedBy, (Names{"A", "B", "C"}));
+  EXPECT_EQ(read.paths[0].kept[1].owners, Names{"B"});
 }
 
 TEST(KeptVersions, ADamagedIndexSweepsNothingAndIsSetAside) {

@@ -7,6 +7,7 @@
 
 #include "app/app_state.h"
 #include "platform/prompts.h"
+#include "store/kept_versions.h"
 
 namespace fs = std::filesystem;
 
@@ -17,6 +18,12 @@ DataFilesFixture::DataFilesFixture() {
   strcpy(app.dataFolder, dataFolder.c_str());
   std::string game = scratch.At("game") + "\\";
   strcpy(app.settings.gameFolder, game.c_str());
+  // A settings folder with its store, as the programs have: a file
+  // replaced has its old version kept there.
+  fs::create_directories(fs::path(scratch.At("settings")));
+  std::string settings = scratch.At("settings") + "\\";
+  strcpy(app.settings.settingsFolder, settings.c_str());
+  OpenKeptVersions(&app.settings.kept, app.settings.settingsFolder);
 }
 
 DataFilesFixture::~DataFilesFixture() { ResetAppState(); }

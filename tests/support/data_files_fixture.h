@@ -1,6 +1,6 @@
 // A scratch game folder with its "Data Files" folder for the transfer
-// tests, set as app.dataFolder, and a Keep/Replace answer that counts its
-// questions.
+// tests, set as app.dataFolder, a settings folder beside it with the store
+// opened, and a Keep/Replace answer that counts its questions.
 #pragma once
 
 #include <string>
