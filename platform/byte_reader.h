@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 // The settings file's integers: 32 bits, little-endian, whatever the host.
 inline uint32_t LoadLittleEndian32(const unsigned char* b) {
@@ -49,6 +50,22 @@ struct ByteReader {
     if (!ReadBytes(b, 4)) return false;
     *out = static_cast<int32_t>(LoadLittleEndian32(b));
     return true;
+  }
+
+  // The same read as unsigned.
+  bool ReadUint32(uint32_t* out) {
+    int32_t value;
+    if (!ReadInt32(&value)) return false;
+    *out = static_cast<uint32_t>(value);
+    return true;
+  }
+
+  // A string as PutText writes it: its length, then exactly that many bytes.
+  bool ReadString(std::string* out) {
+    size_t count;
+    if (!ReadLength(&count)) return false;
+    out->assign(reinterpret_cast<const char*>(data + position), count);
+    return Skip(count);
   }
 
   // A length that must be non-negative and no larger than what is left.

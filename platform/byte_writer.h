@@ -22,6 +22,11 @@ inline void PutInt32(std::string* out, uint32_t value) {
   out->append(reinterpret_cast<const char*>(b), 4);
 }
 
+inline void PutText(std::string* out, const std::string& text) {
+  PutInt32(out, static_cast<uint32_t>(text.size()));
+  out->append(text);
+}
+
 inline void PutString(std::string* out, const char* text) {
   size_t length = strlen(text);
   PutInt32(out, static_cast<uint32_t>(length));

@@ -31,25 +31,6 @@ const char kIndexTemporaryName[] = "index.new";
 const char kStoreFolderName[] = "Kelva.store\\";
 const size_t kStoreFolderNameLength = sizeof kStoreFolderName - 1;
 
-void PutText(std::string* out, const std::string& text) {
-  PutInt32(out, static_cast<uint32_t>(text.size()));
-  out->append(text);
-}
-
-bool ReadText(ByteReader& reader, std::string* out) {
-  size_t length;
-  if (!reader.ReadLength(&length)) return false;
-  out->assign(reinterpret_cast<const char*>(reader.data + reader.position), length);
-  return reader.Skip(length);
-}
-
-bool ReadU32(ByteReader& reader, uint32_t* out) {
-  int32_t value;
-  if (!reader.ReadInt32(&value)) return false;
-  *out = static_cast<uint32_t>(value);
-  return true;
-}
-
 std::string JournalPath(const char* settingsFolder) { return RecordFolder(settingsFolder) + kJournalName; }
 
 // The record as "Kelva.cfg" holds it now: its length and CRC-32; false
@@ -264,10 +245,10 @@ bool ParseJournal(const unsigned char* bytes, size_t length, JournalContents* co
   if (length < 8 || memcmp(bytes, kMagic, 4) != 0 || LoadLittleEndian32(bytes + 4) != kFormat) return false;
   ByteReader reader(bytes + 8, length - 8);
   uint32_t kind = 0, indexThere = 0;
-  if (!ReadU32(reader, &kind) || !ReadText(reader, &contents->modName) || !ReadText(reader, &contents->dataFolder) ||
-      !ReadText(reader, &contents->recordFolder) || !ReadText(reader, &contents->storeFolder) ||
-      !ReadU32(reader, &contents->nextCopy) ||
-      !ReadU32(reader, &indexThere) || !ReadText(reader, &contents->index)) {
+  if (!reader.ReadUint32(&kind) || !reader.ReadString(&contents->modName) || !reader.ReadString(&contents->dataFolder) ||
+      !reader.ReadString(&contents->recordFolder) || !reader.ReadString(&contents->storeFolder) ||
+      !reader.ReadUint32(&contents->nextCopy) ||
+      !reader.ReadUint32(&indexThere) || !reader.ReadString(&contents->index)) {
     return false;
   }
   if (kind < kChangeInstall || kind > kChangeStoreOnly || indexThere > 1) return false;
@@ -278,8 +259,8 @@ bool ParseJournal(const unsigned char* bytes, size_t length, JournalContents* co
     JournalRecord record;
     uint8_t step;
     uint32_t low = 0, high = 0;
-    if (!reader.ReadBytes(&step, 1) || !ReadText(reader, &record.path) || !ReadU32(reader, &record.copy) ||
-        !ReadU32(reader, &low) || !ReadU32(reader, &high) || !ReadU32(reader, &record.crc)) {
+    if (!reader.ReadBytes(&step, 1) || !reader.ReadString(&record.path) || !reader.ReadUint32(&record.copy) ||
+        !reader.ReadUint32(&low) || !reader.ReadUint32(&high) || !reader.ReadUint32(&record.crc)) {
       break;
     }
     if (step < kStepCreated || step > kStepNotMade) break;

@@ -19,28 +19,9 @@ const char kMagic[4] = {'K', 'L', 'V', 'S'};
 const uint32_t kFormat = 2;
 const uint32_t kFormatWithoutOrder = 1;
 
-void PutText(std::string* out, const std::string& text) {
-  PutInt32(out, static_cast<uint32_t>(text.size()));
-  out->append(text);
-}
-
 void PutNames(std::string* out, const std::vector<std::string>& names) {
   PutInt32(out, static_cast<uint32_t>(names.size()));
   for (const std::string& name : names) PutText(out, name);
-}
-
-bool ReadU32(ByteReader& reader, uint32_t* out) {
-  int32_t value;
-  if (!reader.ReadInt32(&value)) return false;
-  *out = static_cast<uint32_t>(value);
-  return true;
-}
-
-bool ReadText(ByteReader& reader, std::string* out) {
-  size_t length;
-  if (!reader.ReadLength(&length)) return false;
-  out->assign(reinterpret_cast<const char*>(reader.data + reader.position), length);
-  return reader.Skip(length);
 }
 
 // A count of items that each take at least `minimum` bytes: one that could
@@ -58,7 +39,7 @@ bool ReadNames(ByteReader& reader, std::vector<std::string>* names) {
   if (!ReadCount(reader, 4, &count)) return false;
   names->resize(count);
   for (std::string& name : *names) {
-    if (!ReadText(reader, &name)) return false;
+    if (!reader.ReadString(&name)) return false;
   }
   return true;
 }
@@ -67,15 +48,15 @@ bool ReadCopy(ByteReader& reader, KeptCopy* copy) {
   unsigned char flags;
   uint32_t low, high;
   if (!reader.ReadBytes(&flags, 1) || !ReadNames(reader, &copy->owners)) return false;
-  if (!ReadU32(reader, &copy->copy) || !ReadU32(reader, &low) || !ReadU32(reader, &high)) return false;
+  if (!reader.ReadUint32(&copy->copy) || !reader.ReadUint32(&low) || !reader.ReadUint32(&high)) return false;
   copy->original = (flags & 1) != 0;
   copy->size = static_cast<uint64_t>(high) << 32 | low;
-  return ReadU32(reader, &copy->crc);
+  return reader.ReadUint32(&copy->crc);
 }
 
 bool ReadPath(ByteReader& reader, uint32_t format, KeptPath* path) {
   size_t copies;
-  if (!ReadText(reader, &path->path) || !ReadNames(reader, &path->onDisk)) return false;
+  if (!reader.ReadString(&path->path) || !ReadNames(reader, &path->onDisk)) return false;
   if (format != kFormatWithoutOrder && !ReadNames(reader, &path->placedBy)) return false;
   if (!ReadCount(reader, 1 + 4 + 4 + 8 + 4, &copies)) return false;
   path->kept.resize(copies);
@@ -135,14 +116,14 @@ bool ParseStoreIndex(const unsigned char* bytes, size_t length, StoreIndex* inde
   char magic[4];
   uint32_t format, next;
   if (!reader.ReadBytes(magic, 4) || memcmp(magic, kMagic, 4) != 0) return false;
-  if (!ReadU32(reader, &format) || (format != kFormat && format != kFormatWithoutOrder) || !ReadU32(reader, &next)) {
+  if (!reader.ReadUint32(&format) || (format != kFormat && format != kFormatWithoutOrder) || !reader.ReadUint32(&next)) {
     return false;
   }
   index->nextCopy = next;
   size_t dropped, paths;
   if (!ReadCount(reader, 4, &dropped)) return false;
   index->dropped.resize(dropped);
-  for (uint32_t& copy : index->dropped) ReadU32(reader, &copy);
+  for (uint32_t& copy : index->dropped) reader.ReadUint32(&copy);
   if (!ReadCount(reader, 4 + 4 + 4, &paths)) return false;
   for (size_t i = 0; i < paths; ++i) {
     KeptPath path;
