@@ -23,6 +23,7 @@
 //     --only      some of masters, remove, archive, install, large
 //     --kelvactl  the program to time (default: the one built beside this)
 //     --keep      leave the generated data in FOLDER
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -277,6 +278,8 @@ struct Bench {
     pair.tool = "unzip -o -q";
     std::string zip = At("zip6.zip");
     std::string data = At("game/install/Data Files");
+    struct stat made;
+    if (stat(zip.c_str(), &made) != 0) RunProgram({"zip", "-q", "-r", "-6", zip, "Data Files"}, "/dev/null", At("game/archive"));
     for (int r = 0; r < rounds; ++r) {
       Shell("rm -rf " + Quoted(At("unzipped")) + " && mkdir -p " + Quoted(At("unzipped")) + " && sync");
       pair.AddTool(RunProgram({"unzip", "-o", "-q", zip, "-d", At("unzipped")}));
@@ -326,6 +329,8 @@ struct Bench {
 }  // namespace
 
 int main(int argc, char** argv) {
+  int measured;
+  if (IsMeasuredRun(argc, argv, &measured)) return measured;
   Bench bench;
   bench.sizes = kFull;
   bench.kelvactl = KELVACTL_PATH;

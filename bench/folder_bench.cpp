@@ -247,6 +247,8 @@ void PrintNative(const std::vector<Figures>& all) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  int measured;
+  if (IsMeasuredRun(argc, argv, &measured)) return measured;
   Bench bench;
   bool keep = false;
   std::vector<char*> rest = {argv[0]};

@@ -97,9 +97,10 @@ bool ReadWholeStream(FILE* stream, unsigned char** bytes, size_t* length);
 std::string HostPath(const char* path);
 
 // Between Begin and the matching End (a command, say) HostPath remembers
-// the names it found, so each folder is looked up once rather than once per
-// path; removals and moves made through these functions keep it right, and
-// the results are those of uncached lookups as long as nothing else changes
+// what it learnt of each folder, so that no folder is read more than once
+// however many names, there or not, are looked up in it; files and folders
+// made, removed and moved through these functions keep it right, and the
+// results are those of uncached lookups as long as nothing else changes
 // the folders meanwhile. Windows resolves nothing and keeps nothing.
 void BeginFolderCache();
 void EndFolderCache();

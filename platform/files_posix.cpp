@@ -1,7 +1,6 @@
 // POSIX file system: real files, with each path component matched without
 // regard to ASCII case and '\' taken as a separator, so that names recorded
 // on Windows find their files on a case-sensitive disk.
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,38 +10,13 @@
 #include <cstring>
 #include <string>
 
-#include "platform/ascii_case.h"
 #include "platform/files.h"
 #include "platform/host_path_posix.h"
 
 namespace {
 
-bool Exists(const std::string& path) {
-  struct stat info;
-  return lstat(path.c_str(), &info) == 0;
-}
-
-// The name in `folder` that stands for `component`: the exact name when it
-// exists, else the smallest case-blind match in byte order, else nothing.
-bool LookUpComponent(void*, const std::string& folder, const std::string& component, std::string* found) {
-  if (Exists(JoinHostPath(folder, component))) {
-    *found = component;
-    return true;
-  }
-  DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
-  if (!dir) return false;
-  bool any = false;
-  while (struct dirent* entry = readdir(dir)) {
-    if (!EqualsNoCase(entry->d_name, component.c_str())) continue;
-    if (!any || strcmp(entry->d_name, found->c_str()) < 0) *found = entry->d_name;
-    any = true;
-  }
-  closedir(dir);
-  return any;
-}
-
 bool FindComponent(void*, const std::string& folder, const std::string& component, std::string* found) {
-  return FindComponentCached(folder, component, found, LookUpComponent);
+  return FindComponentCached(folder, component, found);
 }
 
 }  // namespace
@@ -62,14 +36,18 @@ FILE* CreateNewFileStream(const char* path) {
   if (!stream) {
     close(fd);
     unlink(host.c_str());
+    return nullptr;
   }
+  NoteHostPathMade(host, false);
   return stream;
 }
 
 bool MakeFolder(const char* path) {
   std::string host = HostPath(path);
   while (host.size() > 1 && host.back() == '/') host.pop_back();
-  return mkdir(host.c_str(), 0777) == 0;
+  if (mkdir(host.c_str(), 0777) != 0) return false;
+  NoteHostPathMade(host, true);
+  return true;
 }
 
 bool RemoveFileAt(const char* path) {
@@ -102,6 +80,7 @@ bool ReplaceFileAtomically(const char* from, const char* to) {
   std::string target = HostPath(to);
   if (rename(source.c_str(), target.c_str()) != 0) return false;
   ForgetHostPath(source);
+  NoteHostPathMade(target, false);
   // Make the new directory entry itself durable.
   std::string folder = target.substr(0, target.find_last_of('/') + 1);
   int fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);

@@ -106,7 +106,9 @@ TEST(FilesPosix, AFolderCacheFollowsTheCommandsOwnChanges) {
   EXPECT_EQ(HostPath(given.c_str()), base + "meshes/sub/F.NIF");
 
   // Moved away: the move's source is no longer found.
-  ASSERT_TRUE(WriteTestFile(scratch.At("meshes/sub/h.tmp"), "h"));
+  file = OpenFileStream((base + "meshes\\sub\\h.tmp").c_str(), "wb");
+  ASSERT_NE(file, nullptr);
+  fclose(file);
   EXPECT_EQ(HostPath((base + "MESHES\\SUB\\H.TMP").c_str()), base + "meshes/sub/h.tmp");
   EXPECT_TRUE(ReplaceFileAtomically((base + "MESHES\\SUB\\H.TMP").c_str(), (base + "meshes\\sub\\g.nif").c_str()));
   EXPECT_FALSE(FileExists((base + "MESHES\\SUB\\H.TMP").c_str()));
