@@ -53,6 +53,10 @@ bool ExtendStream(FILE* stream, uint64_t length);
 // permission (EACCES, EPERM, EROFS; on Windows ERROR_ACCESS_DENIED), as in
 // a folder that takes no new file, rather than for any other reason.
 bool OpenWasDenied();
+// Right after an open or creation failed: true when it failed because a
+// folder of the path is not there (ENOENT; ERROR_PATH_NOT_FOUND), so that
+// making the folders may let it succeed.
+bool OpenFoundNoFolder();
 
 // Writes `bytes` as the whole new content of the file at `path`: into a
 // file named `temporaryName` beside the file SaveTargetPath gives, flushed

@@ -141,6 +141,8 @@ bool ExtendStream(FILE* stream, uint64_t length) {
 
 bool OpenWasDenied() { return errno == EACCES || errno == EPERM || errno == EROFS; }
 
+bool OpenFoundNoFolder() { return errno == ENOENT; }
+
 bool TruncateStream(FILE* stream, uint64_t length) {
   return fflush(stream) == 0 && ftruncate(fileno(stream), static_cast<off_t>(length)) == 0;
 }

@@ -83,6 +83,8 @@ bool ExtendStream(FILE* stream, uint64_t length) {
 // The C library's open keeps the system's own error for the thread.
 bool OpenWasDenied() { return GetLastError() == ERROR_ACCESS_DENIED; }
 
+bool OpenFoundNoFolder() { return GetLastError() == ERROR_PATH_NOT_FOUND; }
+
 bool TruncateStream(FILE* stream, uint64_t length) {
   return fflush(stream) == 0 && _chsize_s(_fileno(stream), static_cast<__int64>(length)) == 0;
 }

@@ -37,16 +37,32 @@ bool HoldsSameBytes(FILE* file, const unsigned char* content, uint32_t length) {
   return same;
 }
 
-// False when the file could not be opened (read-only, locked, unnamable, a
-// folder in its place) or not every byte reached it; a file left half
-// written is removed, as no record will name it.
-bool WriteWhole(const char* path, const void* content, uint32_t length) {
-  FILE* out = OpenFileStream(path, "wb");
-  if (!out) return false;
+// Writes and closes a file just opened for it. False when not every byte
+// reached it; a file left half written is removed, as no record will name it.
+bool WriteAndClose(FILE* out, const char* path, const void* content, uint32_t length) {
   bool whole = fwrite(content, 1, length, out) == length;
   if (fclose(out) != 0) whole = false;
   if (!whole) RemoveFileAt(path);
   return whole;
+}
+
+// False when the file could not be opened (read-only, locked, unnamable, a
+// folder in its place) or not every byte reached it.
+bool WriteWhole(const char* path, const void* content, uint32_t length) {
+  FILE* out = OpenFileStream(path, "wb");
+  return out && WriteAndClose(out, path, content, length);
+}
+
+// One folder per '\' of the relative name, outermost first. The Data Files
+// folder's own '\' lies before the start, so it is never made.
+void MakeFoldersOf(const char* target, size_t folderLength) {
+  char prefix[kPathCapacity];
+  for (size_t i = folderLength; target[i]; ++i) {
+    if (target[i] != '\\') continue;
+    memcpy(prefix, target, i);
+    prefix[i] = '\0';
+    MakeFolder(prefix);
+  }
 }
 
 // Over a file that is there: the new bytes go to a temporary file beside
@@ -78,16 +94,22 @@ PlaceOutcome WriteAtPlace(ModRegistry& registry, const char* dataFolder, const c
   memcpy(target, dataFolder, folderLength);
   memcpy(target + folderLength, name, nameLength + 1);
 
-  // One folder per '\' of the relative name, outermost first. The Data
-  // Files folder's own '\' lies before the start, so it is never made.
-  char prefix[kPathCapacity];
-  for (size_t i = folderLength; target[i]; ++i) {
-    if (target[i] != '\\') continue;
-    memcpy(prefix, target, i);
-    prefix[i] = '\0';
-    MakeFolder(prefix);
+  // The common case first: nothing is there yet. Made only where nothing
+  // is (CREATE_NEW), it costs the one lookup of a missing name the system
+  // must make anyway; the folders are made only when that finds one of
+  // them missing.
+  FILE* made = CreateNewFileStream(target);
+  if (!made && OpenFoundNoFolder()) {
+    MakeFoldersOf(target, folderLength);
+    made = CreateNewFileStream(target);
+  }
+  if (made) {
+    bool written = WriteAndClose(made, target, content, length);
+    NotePlacement(registry.kept, registry, name, kPlacedNew, written, target, folderLength);
+    return written ? kPlaceWritten : kPlaceNotWritten;
   }
 
+  // Something is there, or the file cannot be made at all.
   Placement placement = kPlacedNew;
   if (FILE* existing = OpenFileStream(target, "rb")) {
     bool same = HoldsSameBytes(existing, static_cast<const unsigned char*>(content), length);
