@@ -76,6 +76,9 @@ bool FileExists(const char* path);
 // when the length cannot be taken.
 bool StreamLength(FILE* stream, uint64_t* length);
 
+// Moves an open stream to `offset` from its start, in 64 bits.
+bool SeekStream(FILE* stream, uint64_t offset);
+
 // Reads a whole file into a block from malloc; the caller frees it. False
 // when the file cannot be opened, its length taken, the block allocated or
 // every byte read.

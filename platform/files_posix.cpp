@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -97,6 +98,10 @@ bool StreamLength(FILE* stream, uint64_t* length) {
   if (end < 0 || fseeko(stream, 0, SEEK_SET) != 0) return false;
   *length = static_cast<uint64_t>(end);
   return true;
+}
+
+bool SeekStream(FILE* stream, uint64_t offset) {
+  return offset <= static_cast<uint64_t>(INT64_MAX) && fseeko(stream, static_cast<off_t>(offset), SEEK_SET) == 0;
 }
 
 bool FileExists(const char* path) {

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <io.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -61,6 +62,10 @@ bool StreamLength(FILE* stream, uint64_t* length) {
   if (end < 0 || _fseeki64(stream, 0, SEEK_SET) != 0) return false;
   *length = static_cast<uint64_t>(end);
   return true;
+}
+
+bool SeekStream(FILE* stream, uint64_t offset) {
+  return offset <= static_cast<uint64_t>(INT64_MAX) && _fseeki64(stream, static_cast<__int64>(offset), SEEK_SET) == 0;
 }
 
 bool FileExists(const char* path) {
