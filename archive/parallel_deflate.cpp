@@ -27,11 +27,15 @@
 namespace {
 
 const size_t kPathCapacity = 256;
-const size_t kSharedBlock = size_t{32} << 20;
+const size_t kSharedBlock = size_t{64} << 20;
 size_t sharedBlock = kSharedBlock;
 const size_t kReadPiece = size_t{256} << 10;
 const size_t kAlignment = 16;
-const int kFilesAheadPerWorker = 2;
+// Files claimed ahead of the writer, per worker. A mod's few large files
+// take far longer than its many small ones; with only a couple of files
+// per worker ahead, every worker waited while one deflated a large file.
+// The shared block, not this count, is what bounds the memory.
+const int kFilesAheadPerWorker = 16;
 
 enum SlotState { kWaiting, kReady };
 

@@ -35,6 +35,6 @@ void ReleaseDeflated(DeflatedFile* file);
 void StopDeflating();
 
 // The size of the block the workers' output shares: 0 (the default) for
-// 32 MB; smaller in tests, so that files wait for room and larger ones go
+// 64 MB; smaller in tests, so that files wait for room and larger ones go
 // in blocks of their own.
 void SetSharedDeflateBlock(size_t bytes);
