@@ -33,6 +33,8 @@ bool lastArchiveWritten = false;
 // 0: as many deflating threads as usable cores.
 int threadsWanted = 0;
 
+const size_t kStorePiece = size_t{256} << 10;
+
 // Adds one recorded file. True when it was stored or left out as missing
 // or unopenable; false when the archive itself failed, or when the file is
 // there but could not be read whole (too large for memory, a read error):
@@ -53,18 +55,23 @@ bool StoreFile(zipFile zip, const char* name) {
     fclose(file);
     return false;
   }
-  unsigned char* bytes;
-  size_t length;
-  bool read = ReadWholeStream(file, &bytes, &length);
-  fclose(file);
-  if (!read) return false;
-  bool stored = zipOpenNewFileInZip(zip, name, nullptr, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
-                                    Z_DEFAULT_COMPRESSION) == ZIP_OK;
+  // Read in pieces, so that a file of any size takes one piece of memory.
+  // Deflate without flushing gives the same bytes however its input is cut.
+  unsigned char* piece = static_cast<unsigned char*>(malloc(kStorePiece));
+  bool stored = piece && zipOpenNewFileInZip(zip, name, nullptr, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                             Z_DEFAULT_COMPRESSION) == ZIP_OK;
   if (stored) {
-    stored = zipWriteInFileInZip(zip, bytes, static_cast<unsigned>(length)) == ZIP_OK;
+    for (uint64_t left = fileLength; stored && left > 0;) {
+      size_t want = left < kStorePiece ? static_cast<size_t>(left) : kStorePiece;
+      stored = fread(piece, 1, want, file) == want &&
+               zipWriteInFileInZip(zip, piece, static_cast<unsigned>(want)) == ZIP_OK;
+      left -= want;
+    }
+    // The file is read to the length taken at its start, and no further.
     stored = zipCloseFileInZip(zip) == ZIP_OK && stored;
   }
-  free(bytes);
+  free(piece);
+  fclose(file);
   return stored;
 }
 
