@@ -16,6 +16,7 @@
 #include <string>
 
 #include "app/app_state.h"
+#include "archive/deflate_pieces.h"
 #include "archive/parallel_deflate.h"
 #include "platform/temporary_name.h"
 #include "jobs/background_job.h"
@@ -34,6 +35,89 @@ bool lastArchiveWritten = false;
 int threadsWanted = 0;
 
 const size_t kStorePiece = size_t{256} << 10;
+
+// Opens a raw entry with the same local header and central record as
+// zipOpenNewFileInZip with method 8 and level -1 would give.
+bool OpenRawEntry(zipFile zip, const char* name, bool text) {
+  // The library marks an entry that zlib took for text (internal
+  // attribute bit 0); a raw entry gets it only through a zip_fileinfo,
+  // whose date must then still come out as 0, as without one: month
+  // (uInt)-1 makes the library's month + 1 wrap to 0.
+  zip_fileinfo info;
+  memset(&info, 0, sizeof info);
+  info.tmz_date.tm_mon = static_cast<uInt>(-1);
+  info.internal_fa = 1;
+  return zipOpenNewFileInZip2(zip, name, text ? &info : nullptr, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                              Z_DEFAULT_COMPRESSION, 1) == ZIP_OK;
+}
+
+bool WriteRaw(zipFile zip, const unsigned char* bytes, size_t length) {
+  return length == 0 || zipWriteInFileInZip(zip, bytes, static_cast<unsigned>(length)) == ZIP_OK;
+}
+
+// Writes one file deflated by a worker as a raw entry: the same local
+// header, data and central record as zipOpenNewFileInZip with method 8 and
+// level -1 followed by zipWriteInFileInZip and zipCloseFileInZip.
+bool StoreDeflated(zipFile zip, const char* name, const DeflatedFile& file) {
+  if (!OpenRawEntry(zip, name, file.text)) return false;
+  bool stored = WriteRaw(zip, file.bytes, file.deflatedLength);
+  return zipCloseFileInZipRaw(zip, file.length, file.crc) == ZIP_OK && stored;
+}
+
+// The pieces of a large file, one after another in one raw entry, marked
+// as text by its first piece, with the CRC of the whole.
+struct PiecedEntry {
+  bool open = false;
+  bool ok = true;
+  uLong crc = 0;
+  uint64_t length = 0;
+};
+
+void AddPiece(zipFile zip, const char* name, const unsigned char* bytes, size_t deflatedLength, uint32_t crc,
+              uint32_t length, bool text, PiecedEntry* entry) {
+  if (!entry->ok) return;
+  if (!entry->open) {
+    entry->ok = entry->open = OpenRawEntry(zip, name, text);
+    entry->crc = crc;
+  } else {
+    entry->crc = crc32_combine(entry->crc, crc, static_cast<z_off_t>(length));
+  }
+  entry->length += length;
+  entry->ok = entry->ok && WriteRaw(zip, bytes, deflatedLength);
+}
+
+bool ClosePieced(zipFile zip, const PiecedEntry& entry) {
+  return entry.open && zipCloseFileInZipRaw(zip, static_cast<uLong>(entry.length), entry.crc) == ZIP_OK && entry.ok;
+}
+
+// A large file on this thread, piece by piece as the workers deflate it.
+bool StoreInPieces(zipFile zip, const char* name, FILE* file, uint64_t fileLength) {
+  unsigned char* buffer = static_cast<unsigned char*>(malloc(kStorePiece));
+  // The first piece is a whole one, as large as any.
+  unsigned char* out = static_cast<unsigned char*>(malloc(DeflatePieceRoom(fileLength, 0)));
+  PiecedEntry entry;
+  entry.ok = buffer && out;
+  for (uint32_t p = 0; entry.ok && p < DeflatePieceCount(fileLength); ++p) {
+    DeflatedPiece piece;
+    entry.ok = DeflatePiece(file, fileLength, p, buffer, kStorePiece, out, &piece);
+    AddPiece(zip, name, out, piece.deflatedLength, piece.crc, piece.length, piece.text, &entry);
+  }
+  free(buffer);
+  free(out);
+  return ClosePieced(zip, entry);
+}
+
+// The pieces of a large file from the workers, in order.
+bool StoreTakenPieces(zipFile zip, const char* name, int32_t index, uint32_t pieces) {
+  PiecedEntry entry;
+  for (uint32_t p = 0; entry.ok && p < pieces; ++p) {
+    DeflatedFile piece = TakeDeflated(index, p);
+    entry.ok = piece.outcome == DeflatedFile::kStored;
+    AddPiece(zip, name, piece.bytes, piece.deflatedLength, piece.crc, piece.length, piece.text, &entry);
+    ReleaseDeflated(&piece);
+  }
+  return ClosePieced(zip, entry);
+}
 
 // Adds one recorded file. True when it was stored or left out as missing
 // or unopenable; false when the archive itself failed, or when the file is
@@ -55,6 +139,11 @@ bool StoreFile(zipFile zip, const char* name) {
     fclose(file);
     return false;
   }
+  if (DeflatePieceCount(fileLength) > 1) {
+    bool stored = StoreInPieces(zip, name, file, fileLength);
+    fclose(file);
+    return stored;
+  }
   // Read in pieces, so that a file of any size takes one piece of memory.
   // Deflate without flushing gives the same bytes however its input is cut.
   unsigned char* piece = static_cast<unsigned char*>(malloc(kStorePiece));
@@ -75,27 +164,6 @@ bool StoreFile(zipFile zip, const char* name) {
   return stored;
 }
 
-// Writes one file deflated by a worker as a raw entry: the same local
-// header, data and central record as zipOpenNewFileInZip with method 8 and
-// level -1 followed by zipWriteInFileInZip and zipCloseFileInZip.
-bool StoreDeflated(zipFile zip, const char* name, const DeflatedFile& file) {
-  // The library marks an entry that zlib took for text (internal
-  // attribute bit 0); a raw entry gets it only through a zip_fileinfo,
-  // whose date must then still come out as 0, as without one: month
-  // (uInt)-1 makes the library's month + 1 wrap to 0.
-  zip_fileinfo info;
-  memset(&info, 0, sizeof info);
-  info.tmz_date.tm_mon = static_cast<uInt>(-1);
-  info.internal_fa = 1;
-  if (zipOpenNewFileInZip2(zip, name, file.text ? &info : nullptr, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
-                           Z_DEFAULT_COMPRESSION, 1) != ZIP_OK) {
-    return false;
-  }
-  bool stored = file.deflatedLength == 0 ||
-                zipWriteInFileInZip(zip, file.bytes, static_cast<unsigned>(file.deflatedLength)) == ZIP_OK;
-  return zipCloseFileInZipRaw(zip, file.length, file.crc) == ZIP_OK && stored;
-}
-
 bool WriteEntriesOnOneThread(zipFile zip, const ModRecord* record) {
   bool written = true;
   for (int32_t i = 0; written && record && i < record->fileCount; ++i) {
@@ -114,7 +182,12 @@ bool WriteEntriesInParallel(zipFile zip, const ModRecord* record, int threads) {
   bool written = true;
   for (int32_t i = 0; written && i < record->fileCount; ++i) {
     SetPercent(app.progress, static_cast<int32_t>(static_cast<double>(i) / record->fileCount * 100.0));
-    DeflatedFile file = TakeDeflated(i);
+    uint32_t pieces = DeflatedPieces(i);
+    if (pieces > 1) {
+      written = StoreTakenPieces(zip, record->files[i], i, pieces);
+      continue;
+    }
+    DeflatedFile file = TakeDeflated(i, 0);
     if (file.outcome == DeflatedFile::kFailed) written = false;
     if (file.outcome == DeflatedFile::kStored) written = StoreDeflated(zip, record->files[i], file);
     ReleaseDeflated(&file);
@@ -150,7 +223,7 @@ bool WriteArchive(const char* archivePath) {
   }
   const ModRecord* record = app.registry.Current();
   int threads = threadsWanted > 0 ? threadsWanted : CountUsableCores();
-  bool written = threads > 1 && record && record->fileCount > 1 ? WriteEntriesInParallel(zip, record, threads)
+  bool written = threads > 1 && record && record->fileCount > 0 ? WriteEntriesInParallel(zip, record, threads)
                                                                 : WriteEntriesOnOneThread(zip, record);
   written = zipClose(zip, nullptr) == ZIP_OK && written;
   written = written && SyncFile(temporary.c_str()) && ReplaceFileAtomically(temporary.c_str(), archivePath);

@@ -69,6 +69,8 @@ bool WriteFileWhole(const char* path, const char* temporaryName, const void* byt
 
 // True when a file (not a folder) can be found at the path.
 bool FileExists(const char* path);
+// The length of the file (not a folder) at the path, without opening it.
+bool FileLengthAt(const char* path, uint64_t* length);
 
 // The length of an open stream, taken at its end in 64 bits (a 32-bit
 // ftell cannot tell a file of 2 GB or more, and under Wine gives a file of

@@ -110,6 +110,13 @@ bool FileExists(const char* path) {
   return stat(host.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
+bool FileLengthAt(const char* path, uint64_t* length) {
+  struct stat info;
+  if (stat(HostPath(path).c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  *length = static_cast<uint64_t>(info.st_size);
+  return true;
+}
+
 std::string SaveTargetPath(const char* path) {
   std::string host = HostPath(path);
   struct stat info;
