@@ -9,6 +9,7 @@
 #include <string>
 
 #include "archive/entry_reader.h"
+#include "archive/zip_source.h"
 #include "platform/files.h"
 
 namespace {
@@ -58,8 +59,9 @@ bool OpenZip(const char* path, void** state, const char** reason) {
     *reason = "the file cannot be opened, or it is empty";
     return false;
   }
-  std::string host = HostPath(path);
-  unzFile zip = unzOpen(host.c_str());
+  zlib_filefunc64_def functions;
+  FillZipSourceFunctions(&functions);
+  unzFile zip = unzOpen2_64(path, &functions);
   *reason = "it is not a zip archive, or it is damaged or cut short";
   // An empty archive is read as one that lists nothing.
   if (!zip && !IsEmptyZip(path, archiveSize)) return false;

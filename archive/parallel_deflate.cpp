@@ -1,12 +1,13 @@
-// The worker side of the parallel archive. Workers claim files in list
-// order; each reads its file in pieces into deflate, writing the output
-// into room taken from one block shared by all of them (so memory stays at
-// that block whichever threads allocate and free), and keeps it there
-// until the writer has written it. Memory is bounded by the block, one
-// read buffer and one deflate stream per worker, and a number of files in
-// flight; the file the writer waits for always goes ahead, in a block of
-// its own when the shared one has no room for it, so one file larger than
-// the shared block still passes.
+// The worker side of the parallel archive. Workers claim work in list
+// order: a file, or one piece of a large file (see deflate_pieces.h), so
+// that a large file is deflated on every core. Each reads its file in
+// pieces into deflate, writing the output into room taken from one block
+// shared by all of them (so memory stays at that block whichever threads
+// allocate and free), and keeps it there until the writer has written it.
+// Memory is bounded by the block, one read buffer and one deflate stream
+// per worker, and a number of files in flight; the work the writer waits
+// for always goes ahead, in a block of its own when the shared one has no
+// room for it, so one file larger than the shared block still passes.
 #include "archive/parallel_deflate.h"
 
 #include <zlib.h>
@@ -21,23 +22,34 @@
 #include <string>
 #include <vector>
 
+#include "archive/deflate_pieces.h"
 #include "platform/files.h"
 #include "platform/threads.h"
 
 namespace {
 
 const size_t kPathCapacity = 256;
-const size_t kSharedBlock = size_t{32} << 20;
+const size_t kSharedBlock = size_t{64} << 20;
 size_t sharedBlock = kSharedBlock;
 const size_t kReadPiece = size_t{256} << 10;
 const size_t kAlignment = 16;
-const int kFilesAheadPerWorker = 2;
+// Files claimed ahead of the writer, per worker. A mod's few large files
+// take far longer than its many small ones; with only a couple of files
+// per worker ahead, every worker waited while one deflated a large file.
+// The shared block, not this count, is what bounds the memory.
+const int kFilesAheadPerWorker = 16;
 
 enum SlotState { kWaiting, kReady };
 
 struct Slot {
   SlotState state = kWaiting;
   DeflatedFile file;
+};
+
+// One claim of a worker: a file deflated whole, or one of its pieces.
+struct Unit {
+  int32_t file;
+  uint32_t piece;
 };
 
 // First fit over the free ranges of the shared block, merged again as
@@ -82,7 +94,13 @@ struct Pipeline {
   std::string folder;
   const char* const* names = nullptr;
   int32_t count = 0;
-  int32_t nextToClaim = 0;
+  // The units in list order, and for each file its first unit, its
+  // number of pieces and (when more than one) its length.
+  std::vector<Unit> units;
+  std::vector<int32_t> firstUnit;
+  std::vector<uint32_t> pieces;
+  std::vector<uint64_t> lengths;
+  int32_t nextToClaim = 0;  // units
   int32_t nextToTake = 0;
   int32_t filesAhead = 0;
   RoomPool pool;
@@ -105,9 +123,38 @@ void GiveBackRoom(DeflatedFile* file) {
   file->reserved = 0;
 }
 
+// Takes room for `length` bytes of output for unit `unit`: from the shared
+// block, or a block of its own when it is the unit the writer waits for.
+// False when the pass stops meanwhile; file->bytes is null when no memory
+// was had.
+bool ReserveRoom(int32_t unit, size_t length, DeflatedFile* file) {
+  size_t room = (length + kAlignment - 1) / kAlignment * kAlignment;
+  {
+    std::unique_lock<std::mutex> lock(pipeline.mutex);
+    pipeline.changed.wait(lock, [&] {
+      if (pipeline.stopping) return true;
+      if (pipeline.pool.Take(room, &file->poolOffset)) {
+        file->pooled = true;
+        return true;
+      }
+      return unit == pipeline.nextToTake;
+    });
+    if (file->pooled) {
+      file->bytes = pipeline.pool.block + file->poolOffset;
+      file->reserved = room;
+    }
+    if (pipeline.stopping) {
+      if (file->pooled) GiveBackRoom(file);
+      return false;
+    }
+  }
+  if (!file->pooled) file->bytes = static_cast<unsigned char*>(malloc(room ? room : 1));
+  return true;
+}
+
 // Reads the open file in pieces into raw deflate. The output block is
 // reserved against the budget once the length is known.
-DeflatedFile DeflateStream(FILE* stream, int32_t index, unsigned char* piece) {
+DeflatedFile DeflateStream(FILE* stream, int32_t unit, unsigned char* piece) {
   DeflatedFile file;
   file.outcome = DeflatedFile::kFailed;
   uint64_t length;
@@ -121,29 +168,10 @@ DeflatedFile DeflateStream(FILE* stream, int32_t index, unsigned char* piece) {
     deflateEnd(&z);
     return file;
   }
-  size_t room = (static_cast<size_t>(bound) + kAlignment - 1) / kAlignment * kAlignment;
-  bool stopping;
-  {
-    std::unique_lock<std::mutex> lock(pipeline.mutex);
-    pipeline.changed.wait(lock, [&] {
-      if (pipeline.stopping) return true;
-      if (pipeline.pool.Take(room, &file.poolOffset)) {
-        file.pooled = true;
-        return true;
-      }
-      return index == pipeline.nextToTake;
-    });
-    stopping = pipeline.stopping;
-    if (file.pooled) {
-      file.bytes = pipeline.pool.block + file.poolOffset;
-      file.reserved = room;
-    }
-  }
-  if (stopping) {
+  if (!ReserveRoom(unit, static_cast<size_t>(bound), &file)) {
     deflateEnd(&z);
     return file;
   }
-  if (!file.pooled) file.bytes = static_cast<unsigned char*>(malloc(room ? room : 1));
   bool ok = file.bytes != nullptr;
   z.next_out = file.bytes;
   z.avail_out = static_cast<uInt>(bound);
@@ -172,8 +200,25 @@ DeflatedFile DeflateStream(FILE* stream, int32_t index, unsigned char* piece) {
   return file;
 }
 
-DeflatedFile DeflateOne(int32_t index, unsigned char* piece) {
+// Piece `piece` of the large file open in `stream`.
+DeflatedFile DeflateOnePiece(FILE* stream, int32_t unit, int32_t index, uint32_t piece, unsigned char* buffer) {
   DeflatedFile file;
+  file.outcome = DeflatedFile::kFailed;
+  uint64_t length = pipeline.lengths[static_cast<size_t>(index)];
+  if (!ReserveRoom(unit, DeflatePieceRoom(length, piece), &file) || !file.bytes) return file;
+  DeflatedPiece deflated;
+  if (!DeflatePiece(stream, length, piece, buffer, kReadPiece, file.bytes, &deflated)) return file;
+  file.outcome = DeflatedFile::kStored;
+  file.deflatedLength = deflated.deflatedLength;
+  file.crc = deflated.crc;
+  file.length = deflated.length;
+  file.text = deflated.text;
+  return file;
+}
+
+DeflatedFile DeflateOne(int32_t unit, unsigned char* piece) {
+  DeflatedFile file;
+  int32_t index = pipeline.units[static_cast<size_t>(unit)].file;
   const char* name = pipeline.names[index];
   size_t folderLength = pipeline.folder.size();
   size_t nameLength = strlen(name);
@@ -182,8 +227,18 @@ DeflatedFile DeflateOne(int32_t index, unsigned char* piece) {
   memcpy(source, pipeline.folder.data(), folderLength);
   memcpy(source + folderLength, name, nameLength + 1);
   FILE* stream = OpenFileStream(source, "rb");
-  if (!stream) return file;
-  file = DeflateStream(stream, index, piece);
+  if (!stream) {
+    // A piece of a file that was there when the list was taken: the file
+    // cannot be archived whole.
+    if (pipeline.pieces[static_cast<size_t>(index)] > 1) file.outcome = DeflatedFile::kFailed;
+    return file;
+  }
+  if (pipeline.pieces[static_cast<size_t>(index)] > 1) {
+    // Listed as large: a piece, and a failure when it cannot be read.
+    file = DeflateOnePiece(stream, unit, index, pipeline.units[static_cast<size_t>(unit)].piece, piece);
+  } else {
+    file = DeflateStream(stream, unit, piece);
+  }
   fclose(stream);
   return file;
 }
@@ -193,18 +248,18 @@ void DeflateWorker(void*) {
   std::unique_lock<std::mutex> lock(pipeline.mutex);
   for (;;) {
     pipeline.changed.wait(lock, [] {
-      return pipeline.stopping || pipeline.nextToClaim >= pipeline.count ||
+      return pipeline.stopping || pipeline.nextToClaim >= static_cast<int32_t>(pipeline.units.size()) ||
              pipeline.nextToClaim - pipeline.nextToTake < pipeline.filesAhead;
     });
-    if (pipeline.stopping || pipeline.nextToClaim >= pipeline.count) break;
-    int32_t index = pipeline.nextToClaim++;
+    if (pipeline.stopping || pipeline.nextToClaim >= static_cast<int32_t>(pipeline.units.size())) break;
+    int32_t unit = pipeline.nextToClaim++;
     lock.unlock();
     DeflatedFile file;
     file.outcome = DeflatedFile::kFailed;
-    if (piece) file = DeflateOne(index, piece);
+    if (piece) file = DeflateOne(unit, piece);
     lock.lock();
-    pipeline.slots[index].file = file;
-    pipeline.slots[index].state = kReady;
+    pipeline.slots[unit].file = file;
+    pipeline.slots[unit].state = kReady;
     pipeline.changed.notify_all();
   }
   free(piece);
@@ -225,7 +280,23 @@ bool StartDeflating(const char* folder, const char* const* names, int32_t count,
   pipeline.nextToTake = 0;
   pipeline.filesAhead = workers * kFilesAheadPerWorker;
   pipeline.stopping = false;
-  pipeline.slots.assign(static_cast<size_t>(count), Slot());
+  // Which files are large enough to go in pieces, from their lengths now.
+  pipeline.units.clear();
+  pipeline.firstUnit.assign(static_cast<size_t>(count), 0);
+  pipeline.pieces.assign(static_cast<size_t>(count), 1);
+  pipeline.lengths.assign(static_cast<size_t>(count), 0);
+  for (int32_t i = 0; i < count; ++i) {
+    pipeline.firstUnit[static_cast<size_t>(i)] = static_cast<int32_t>(pipeline.units.size());
+    std::string path = pipeline.folder + names[i];
+    uint64_t length = 0;
+    // A file too long for a plain entry fails whole, as it did before.
+    if (path.size() < kPathCapacity && FileLengthAt(path.c_str(), &length) && length <= UINT32_MAX) {
+      pipeline.pieces[static_cast<size_t>(i)] = DeflatePieceCount(length);
+      pipeline.lengths[static_cast<size_t>(i)] = length;
+    }
+    for (uint32_t p = 0; p < pipeline.pieces[static_cast<size_t>(i)]; ++p) pipeline.units.push_back(Unit{i, p});
+  }
+  pipeline.slots.assign(pipeline.units.size(), Slot());
   pipeline.pool.block = static_cast<unsigned char*>(malloc(sharedBlock));
   if (!pipeline.pool.block) return false;
   pipeline.pool.free.clear();
@@ -241,13 +312,19 @@ bool StartDeflating(const char* folder, const char* const* names, int32_t count,
   return pipeline.running > 0;
 }
 
-DeflatedFile TakeDeflated(int32_t index) {
+uint32_t DeflatedPieces(int32_t index) {
+  std::lock_guard<std::mutex> lock(pipeline.mutex);
+  return pipeline.pieces[static_cast<size_t>(index)];
+}
+
+DeflatedFile TakeDeflated(int32_t index, uint32_t piece) {
   std::unique_lock<std::mutex> lock(pipeline.mutex);
-  Slot& slot = pipeline.slots[static_cast<size_t>(index)];
+  int32_t unit = pipeline.firstUnit[static_cast<size_t>(index)] + static_cast<int32_t>(piece);
+  Slot& slot = pipeline.slots[static_cast<size_t>(unit)];
   pipeline.changed.wait(lock, [&] { return slot.state == kReady; });
   DeflatedFile file = slot.file;
   slot.file = DeflatedFile();
-  pipeline.nextToTake = index + 1;
+  pipeline.nextToTake = unit + 1;
   // A skipped or failed file gives its room back at once; a stored one
   // keeps it until it is released.
   if (file.outcome != DeflatedFile::kStored) GiveBackRoom(&file);
@@ -270,6 +347,10 @@ void StopDeflating() {
     if (!slot.file.pooled) free(slot.file.bytes);
   }
   pipeline.slots.clear();
+  pipeline.units.clear();
+  pipeline.firstUnit.clear();
+  pipeline.pieces.clear();
+  pipeline.lengths.clear();
   free(pipeline.pool.block);
   pipeline.pool.block = nullptr;
   pipeline.pool.free.clear();

@@ -25,16 +25,20 @@ struct DeflatedFile {
 // count - 1. The names stay valid, and `folder` too, until StopDeflating.
 // False when no worker could be started (nothing runs then).
 bool StartDeflating(const char* folder, const char* const* names, int32_t count, int workers);
-// Waits for the file at `index` (each index once, in rising order) and
-// hands it over. Skipped: missing or unopenable, or a path too long.
-// Failed: there but not readable whole, or too long for a plain entry.
-DeflatedFile TakeDeflated(int32_t index);
+// How many pieces the file at `index` is deflated in (deflate_pieces.h):
+// 1 for a file deflated whole.
+uint32_t DeflatedPieces(int32_t index);
+// Waits for piece `piece` of the file at `index` (each once, in rising
+// order of file and piece) and hands it over. Skipped: missing or
+// unopenable, or a path too long. Failed: there but not readable whole, or
+// too long for a plain entry. A piece's CRC and length are its own.
+DeflatedFile TakeDeflated(int32_t index, uint32_t piece);
 // Frees a file handed over, and lets the workers go further ahead.
 void ReleaseDeflated(DeflatedFile* file);
 // Stops the workers, waits for them to end and frees what was not taken.
 void StopDeflating();
 
 // The size of the block the workers' output shares: 0 (the default) for
-// 32 MB; smaller in tests, so that files wait for room and larger ones go
+// 64 MB; smaller in tests, so that files wait for room and larger ones go
 // in blocks of their own.
 void SetSharedDeflateBlock(size_t bytes);

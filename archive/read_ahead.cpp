@@ -7,8 +7,14 @@
 // recording and sums keep their order. Memory stays bounded: a reader
 // takes an entry only while fewer than kMostEntriesHeld are held and their
 // declared sizes stay within kMostBytesHeld, except the entry this thread
-// needs next, which it always may take.
+// needs next, which it always may take. Threads are woken only when they
+// can go on: this thread when the entry it waits for is there, one reader
+// at a time when room was made (each waking the next while room is left),
+// and readers held back by the bound only once half of it is free again,
+// so that a mod of thousands of small files does not pay a wake of every
+// thread for every file.
 #include <condition_variable>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,7 +27,7 @@
 
 namespace {
 
-const size_t kMostEntriesHeld = 16;
+const size_t kMostEntriesHeld = 64;
 const uint64_t kMostBytesHeld = 64ull << 20;
 
 struct Slot {
@@ -40,11 +46,14 @@ struct ReadAhead {
   std::vector<size_t> wanted;  // survey indexes of the wanted entries, in order
   std::vector<Slot> slots;     // one per wanted entry
   std::mutex mutex;
-  std::condition_variable changed;
+  std::condition_variable ready;  // for the placing thread: its slot is there, or a reader ended
+  std::condition_variable room;   // for the readers: the next slot may be taken
   size_t claimed = 0;  // slots taken by readers
   size_t taken = 0;    // slots this thread is done with
+  size_t awaited = SIZE_MAX;  // the slot the placing thread waits for
   uint64_t bytesHeld = 0;
   int readersRunning = 0;
+  int readersWaiting = 0;
   bool stop = false;
 };
 
@@ -59,12 +68,22 @@ bool MayClaim(const ReadAhead& ahead, size_t slot) {
   return slot - ahead.taken < kMostEntriesHeld && ahead.bytesHeld + HeldSize(ahead, slot) <= kMostBytesHeld;
 }
 
-// Waits until slot `slot` may be taken, and takes it; false when the pass
-// is over.
-bool Claim(ReadAhead* ahead, size_t slot, std::unique_lock<std::mutex>& lock) {
-  ahead->changed.wait(lock, [&] { return ahead->stop || MayClaim(*ahead, slot); });
-  if (ahead->stop) return false;
-  ahead->bytesHeld += HeldSize(*ahead, slot);
+// Under the lock: whether the next slot in turn may be taken.
+bool NextMayBeClaimed(const ReadAhead& ahead) {
+  return ahead.claimed < ahead.slots.size() && MayClaim(ahead, ahead.claimed);
+}
+
+// Waits until the next slot in turn may be taken, and takes it; false when
+// the pass is over or every slot is taken. Another waiting reader is woken
+// when the one after may be taken too.
+bool ClaimNext(ReadAhead* ahead, size_t* slot, std::unique_lock<std::mutex>& lock) {
+  ++ahead->readersWaiting;
+  ahead->room.wait(lock, [&] { return ahead->stop || ahead->claimed >= ahead->slots.size() || NextMayBeClaimed(*ahead); });
+  --ahead->readersWaiting;
+  if (ahead->stop || ahead->claimed >= ahead->slots.size()) return false;
+  *slot = ahead->claimed++;
+  ahead->bytesHeld += HeldSize(*ahead, *slot);
+  if (ahead->readersWaiting > 0 && NextMayBeClaimed(*ahead)) ahead->room.notify_one();
   return true;
 }
 
@@ -72,13 +91,13 @@ void Deliver(ReadAhead* ahead, size_t slot, Slot result) {
   std::lock_guard<std::mutex> lock(ahead->mutex);
   result.ready = true;
   ahead->slots[slot] = result;
-  ahead->changed.notify_all();
+  if (ahead->awaited == slot) ahead->ready.notify_one();
 }
 
 void ReaderEnds(ReadAhead* ahead) {
   std::lock_guard<std::mutex> lock(ahead->mutex);
   --ahead->readersRunning;
-  ahead->changed.notify_all();
+  ahead->ready.notify_one();
 }
 
 Slot ReadOne(const EntryReader& reader, void* state) {
@@ -100,11 +119,7 @@ void SeekingReader(void* argument) {
     size_t slot;
     {
       std::unique_lock<std::mutex> lock(ahead->mutex);
-      slot = ahead->claimed;
-      if (slot >= ahead->slots.size()) break;
-      ahead->claimed = slot + 1;
-      // Claimed in turn before waiting: readers thus fill slots in order.
-      if (!Claim(ahead, slot, lock)) break;
+      if (!ClaimNext(ahead, &slot, lock)) break;
     }
     Slot result;
     uint64_t place = ahead->survey->entries[ahead->wanted[slot]].place;
@@ -142,8 +157,8 @@ void StreamingReader(void* argument) {
       if (!entries[listed].wanted) continue;
       {
         std::unique_lock<std::mutex> lock(ahead->mutex);
-        if (!Claim(ahead, slot, lock)) break;
-        ahead->claimed = slot + 1;
+        size_t claimed;
+        if (!ClaimNext(ahead, &claimed, lock)) break;
       }
       Deliver(ahead, slot++, ReadOne(*ahead->reader, state));
     }
@@ -193,7 +208,12 @@ void ReleaseSlot(void* context) {
   slot.bytes = nullptr;
   ahead->bytesHeld -= HeldSize(*ahead, source->slot);
   ahead->taken = source->slot + 1;
-  ahead->changed.notify_all();
+  // Readers held back by the bound wait until half of it is free, or
+  // until the slot needed next is one nobody took.
+  bool halfFree = ahead->claimed - ahead->taken <= kMostEntriesHeld / 2 || ahead->bytesHeld <= kMostBytesHeld / 2;
+  if (ahead->readersWaiting > 0 && NextMayBeClaimed(*ahead) && (halfFree || ahead->claimed == ahead->taken)) {
+    ahead->room.notify_one();
+  }
 }
 
 void ReleaseNothing(void*) {}
@@ -250,7 +270,9 @@ bool ExtractWithReadAhead(const EntryReader& reader, const char* path, const Arc
     std::string brokenReason;
     {
       std::unique_lock<std::mutex> lock(ahead.mutex);
-      ahead.changed.wait(lock, [&] { return ahead.slots[source.slot].ready; });
+      ahead.awaited = source.slot;
+      ahead.ready.wait(lock, [&] { return ahead.slots[source.slot].ready; });
+      ahead.awaited = SIZE_MAX;
       broken = ahead.slots[source.slot].broken;
       brokenReason = ahead.slots[source.slot].reason;
     }
@@ -266,8 +288,8 @@ bool ExtractWithReadAhead(const EntryReader& reader, const char* path, const Arc
   // The readers stop, and whatever they read that was not placed goes.
   std::unique_lock<std::mutex> lock(ahead.mutex);
   ahead.stop = true;
-  ahead.changed.notify_all();
-  ahead.changed.wait(lock, [&] { return ahead.readersRunning == 0; });
+  ahead.room.notify_all();
+  ahead.ready.wait(lock, [&] { return ahead.readersRunning == 0; });
   for (Slot& left : ahead.slots) free(left.bytes);
   return true;
 }

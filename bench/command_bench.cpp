@@ -1,26 +1,29 @@
-// Whole kelvactl commands against the plain tools doing the same transfer,
-// each pair in the same run, on generated data, with a registry of 300 mods
-// and 200,000 recorded names behind every command:
-//   - masters --yes over an 80 MB master        against cat of the master;
-//   - remove --yes of a 3,000-file mod           against xargs rm -f of its files;
+// Whole kelvactl commands against the work they cannot avoid, each pair in
+// the same run, on generated data, with a registry of 300 mods and 200,000
+// recorded names behind every command:
+//   - masters --yes over an 80 MB master        against cat of the master,
+//     then a durable copy of the record the command leaves;
+//   - remove --yes of a 3,000-file mod           against xargs rm -f of its
+//     files, then a durable copy of the record the command leaves;
 //   - archive of a 3,000-file, 580 MB mod        against zip -q -r -6 of its tree;
-//   - install of that archive (made by zip -6)   against unzip -o -q of it.
-// Every figure is the median of several rounds of the whole process, start
-// to exit, with untimed set-up (files put back, settings file restored)
-// between rounds. The table gives the ratio, the command's CPU time (user
-// and system) and peak memory, and the cores the process may use (run
-// under `taskset -c 0` for one core).
+//   - install of that archive (made by zip -6)   against unzip -o -q of it;
+//   - archive of a mod whose one file is 1.3 GB,
+//     half of it compressible                    against zip -q -6 of that file.
+// A durable copy is the record written to a new file, synced, and its
+// folder synced: what a command that must rewrite the record pays at the
+// least. Every figure is the median of several rounds of the whole
+// process, start to exit, with untimed set-up (files put back, settings
+// file restored) between rounds. The table gives the ratio, the command's
+// CPU time (user and system), the peak memory of both, and the cores the
+// process may use (run under `taskset -c 0` for one core).
 //
-//   command_bench [--small] [--rounds N] [--kelvactl PATH] [--keep] [FOLDER]
+//   command_bench [--small] [--rounds N] [--only NAME,...] [--kelvactl PATH] [--keep] [FOLDER]
 //     --small     a tenth of every size
 //     --rounds N  rounds per figure (default 5)
+//     --only      some of masters, remove, archive, install, large
 //     --kelvactl  the program to time (default: the one built beside this)
 //     --keep      leave the generated data in FOLDER
-#include <fcntl.h>
-#include <sched.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -33,6 +36,7 @@
 
 #include "app/app_state.h"
 #include "bench/generated_data.h"
+#include "bench/whole_process.h"
 #include "bench/work_folder.h"
 #include "platform/files.h"
 #include "settings/settings_file.h"
@@ -48,45 +52,10 @@ struct Sizes {
   uint32_t largest;
   uint32_t shrink;
   int removalFiles;
+  uint64_t largeFile;
 };
-const Sizes kFull = {300, 200000, size_t{80} << 20, 20000, 3000, 12u << 20, 1, 3000};
-const Sizes kSmall = {30, 20000, size_t{8} << 20, 2000, 300, 12u << 17, 10, 300};
-
-struct Run {
-  double seconds;
-  double cpuSeconds;  // user and system time
-  long peakKb;
-};
-
-// Runs the program to its end with stdout and stderr to /dev/null and
-// stdin from `input` (or /dev/null); exits the benchmark when it fails.
-Run RunProgram(const std::vector<std::string>& words, const std::string& input = "/dev/null") {
-  std::vector<char*> argv;
-  for (const std::string& word : words) argv.push_back(const_cast<char*>(word.c_str()));
-  argv.push_back(nullptr);
-  double start = Now();
-  pid_t child = fork();
-  if (child == 0) {
-    int in = open(input.c_str(), O_RDONLY);
-    int out = open("/dev/null", O_WRONLY);
-    if (in < 0 || out < 0) _exit(127);
-    dup2(in, 0);
-    dup2(out, 1);
-    dup2(out, 2);
-    execvp(argv[0], argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  struct rusage usage;
-  if (child < 0 || wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    std::string line;
-    for (const std::string& word : words) line += word + " ";
-    fprintf(stderr, "command_bench: failed: %s\n", line.c_str());
-    exit(1);
-  }
-  double cpu = usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-  return {Now() - start, cpu, usage.ru_maxrss};
-}
+const Sizes kFull = {300, 200000, size_t{80} << 20, 20000, 3000, 12u << 20, 1, 3000, uint64_t{1300} << 20};
+const Sizes kSmall = {30, 20000, size_t{8} << 20, 2000, 300, 12u << 17, 10, 300, uint64_t{130} << 20};
 
 void CopyFile(const std::string& from, const std::string& to) {
   unsigned char* bytes;
@@ -105,19 +74,19 @@ void CopyFile(const std::string& from, const std::string& to) {
 
 struct Pair {
   const char* name = "";
-  std::vector<double> ours, oursCpu, tool;
-  long peakKb = 0;
+  const char* tool = "";
+  std::vector<double> ours, oursCpu, tools;
+  long peakKb = 0, toolPeakKb = 0;
   void Add(const Run& run) {
     ours.push_back(run.seconds);
     oursCpu.push_back(run.cpuSeconds);
     peakKb = std::max(peakKb, run.peakKb);
   }
+  void AddTool(const Run& run, double extraSeconds = 0) {
+    tools.push_back(run.seconds + extraSeconds);
+    toolPeakKb = std::max(toolPeakKb, run.peakKb);
+  }
 };
-
-double Median(std::vector<double> times) {
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
-}
 
 struct Bench {
   Sizes sizes;
@@ -126,6 +95,13 @@ struct Bench {
   std::string work;
   std::vector<std::string> removalNames;
   std::vector<std::string> modNames;
+  std::string only;  // the pairs to run, by name, "" for all
+
+  bool Wants(const char* pair) const {
+    if (only.empty()) return true;
+    std::string list = "," + only + ",";
+    return list.find(std::string(",") + pair + ",") != std::string::npos;
+  }
 
   std::string At(const std::string& relative) const { return work + relative; }
 
@@ -158,6 +134,8 @@ struct Bench {
     for (const std::string& name : modNames) app.settings.registry.AddFileToCurrent(name.c_str());
     app.settings.registry.AddMod("Big Mod");
     for (const std::string& name : removalNames) app.settings.registry.AddFileToCurrent(name.c_str());
+    app.settings.registry.AddMod("Large Mod");
+    app.settings.registry.AddFileToCurrent("Textures\\huge.dds");
   }
 
   // settings/<name>/Kelva.cfg for the game folder game/<game>/, and a
@@ -211,6 +189,7 @@ struct Bench {
     modNames = tree.names;
     printf("mod: %d files, %.1f MB, largest %.1f MB\n", sizes.modFiles, tree.totalBytes / 1048576.0,
            tree.largest / 1048576.0);
+    if (Wants("large")) MakeLargeFile();
     MakeFolders(At("game/masters/Data Files"));
     std::string master = BuildMaster(sizes.master, sizes.masterReferences, sizes.masterReferences * 3 / 10);
     FILE* out = fopen(At("game/masters/Data Files/Morrowind.esm").c_str(), "wb");
@@ -223,6 +202,7 @@ struct Bench {
     WriteSettings("remove", "remove", false);
     WriteSettings("archive", "archive", false);
     WriteSettings("install", "install", false);
+    WriteSettings("large", "large", false);
     // Each file list ready for xargs, without the spared files.
     FILE* list = fopen(At("removal.list").c_str(), "w");
     for (size_t i = 0; i < removalNames.size(); ++i) {
@@ -236,15 +216,23 @@ struct Bench {
     fclose(list);
   }
 
+  // The record a command left, copied durably: the second half of the
+  // reference for a command that must rewrite it.
+  double CopyRecordDurably(const std::string& settings) {
+    return DurableCopy(At("settings/" + settings + "/Kelva.cfg"), At("record.copy"));
+  }
+
   Pair Masters() {
     Pair pair;
     pair.name = "masters --yes";
+    pair.tool = "cat + record";
     std::string master = At("game/masters/Data Files/Morrowind.esm");
     for (int r = 0; r < rounds; ++r) {
-      pair.tool.push_back(RunProgram({"cat", master}).seconds);
       RestoreSettings("masters");
       Run run = RunProgram(Kelvactl("masters", {"masters", "--yes"}));
       pair.Add(run);
+      Run cat = RunProgram({"cat", master});
+      pair.AddTool(cat, CopyRecordDurably("masters"));
     }
     return pair;
   }
@@ -252,15 +240,17 @@ struct Bench {
   Pair Remove() {
     Pair pair;
     pair.name = "remove --yes";
+    pair.tool = "rm + record";
     for (int r = 0; r < rounds; ++r) {
-      MakeRemovalFiles();
-      Shell("sync");
-      pair.tool.push_back(RunProgram({"xargs", "-0", "rm", "-f"}, At("removal.list")).seconds);
       MakeRemovalFiles();
       RestoreSettings("remove");
       Shell("sync");
       Run run = RunProgram(Kelvactl("remove", {"remove", "Big Mod", "--yes"}));
       pair.Add(run);
+      MakeRemovalFiles();
+      Shell("sync");
+      Run rm = RunProgram({"xargs", "-0", "rm", "-f"}, At("removal.list"));
+      pair.AddTool(rm, CopyRecordDurably("remove"));
     }
     return pair;
   }
@@ -268,13 +258,13 @@ struct Bench {
   Pair Archive() {
     Pair pair;
     pair.name = "archive";
+    pair.tool = "zip -q -r -6";
     std::string zip = At("zip6.zip"), ours = At("ours.zip");
     for (int r = 0; r < rounds; ++r) {
       unlink(zip.c_str());
       Shell("sync");
       // zip names the entries as given: run it from the game folder.
-      pair.tool.push_back(
-          TimeShell("cd " + Quoted(At("game/archive")) + " && zip -q -r -6 " + Quoted(zip) + " 'Data Files'"));
+      pair.AddTool(RunProgram({"zip", "-q", "-r", "-6", zip, "Data Files"}, "/dev/null", At("game/archive")));
       Shell("sync");
       Run run = RunProgram(Kelvactl("archive", {"archive", "Archive Mod", ours}));
       pair.Add(run);
@@ -285,11 +275,14 @@ struct Bench {
   Pair Install() {
     Pair pair;
     pair.name = "install";
+    pair.tool = "unzip -o -q";
     std::string zip = At("zip6.zip");
     std::string data = At("game/install/Data Files");
+    struct stat made;
+    if (stat(zip.c_str(), &made) != 0) RunProgram({"zip", "-q", "-r", "-6", zip, "Data Files"}, "/dev/null", At("game/archive"));
     for (int r = 0; r < rounds; ++r) {
       Shell("rm -rf " + Quoted(At("unzipped")) + " && mkdir -p " + Quoted(At("unzipped")) + " && sync");
-      pair.tool.push_back(RunProgram({"unzip", "-o", "-q", zip, "-d", At("unzipped")}).seconds);
+      pair.AddTool(RunProgram({"unzip", "-o", "-q", zip, "-d", At("unzipped")}));
       Shell("rm -rf " + Quoted(data) + " && mkdir -p " + Quoted(data) + " && sync");
       RestoreSettings("install");
       Run run = RunProgram(Kelvactl("install", {"install", zip, "--name", "New Mod", "--replace"}));
@@ -298,16 +291,46 @@ struct Bench {
     Shell("diff -r -q " + Quoted(At("unzipped/Data Files")) + " " + Quoted(data));
     return pair;
   }
-};
 
-int UsableCores() {
-  cpu_set_t set;
-  return sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
-}
+  // One file of sizes.largeFile bytes, in 1 MB pieces that alternate
+  // between text-like bytes and random ones.
+  void MakeLargeFile() {
+    std::string folder = At("game/large/Data Files/Textures");
+    MakeFolders(folder);
+    FILE* out = fopen((folder + "/huge.dds").c_str(), "wb");
+    std::string piece;
+    for (uint64_t done = 0, i = 0; done < sizes.largeFile; ++i) {
+      size_t size = static_cast<size_t>(std::min<uint64_t>(1 << 20, sizes.largeFile - done));
+      FillContent(&piece, size, i % 2 == 0);
+      fwrite(piece.data(), 1, piece.size(), out);
+      done += size;
+    }
+    fclose(out);
+  }
+
+  Pair Large() {
+    Pair pair;
+    pair.name = "archive, 1 file";
+    pair.tool = "zip -q -6";
+    std::string zip = At("large6.zip"), ours = At("large-ours.zip");
+    for (int r = 0; r < rounds; ++r) {
+      unlink(zip.c_str());
+      Shell("sync");
+      pair.AddTool(RunProgram({"zip", "-q", "-6", zip, "Data Files/Textures/huge.dds"}, "/dev/null", At("game/large")));
+      unlink(ours.c_str());
+      Shell("sync");
+      pair.Add(RunProgram(Kelvactl("large", {"archive", "Large Mod", ours})));
+    }
+    Shell("unzip -q -t " + Quoted(ours));
+    return pair;
+  }
+};
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  int measured;
+  if (IsMeasuredRun(argc, argv, &measured)) return measured;
   Bench bench;
   bench.sizes = kFull;
   bench.kelvactl = KELVACTL_PATH;
@@ -320,38 +343,42 @@ int main(int argc, char** argv) {
       keep = true;
     } else if (strcmp(argv[i], "--rounds") == 0 && i + 1 < argc && atoi(argv[i + 1]) > 0) {
       bench.rounds = atoi(argv[++i]);
+    } else if (strcmp(argv[i], "--only") == 0 && i + 1 < argc) {
+      bench.only = argv[++i];
     } else if (strcmp(argv[i], "--kelvactl") == 0 && i + 1 < argc) {
       bench.kelvactl = argv[++i];
     } else if (argv[i][0] != '-' && rest.size() == 1) {
       rest.push_back(argv[i]);
     } else {
       fprintf(stderr,
-              "usage: command_bench [--small] [--rounds N] [--kelvactl PATH] [--keep] [FOLDER]\n"
-              "  whole kelvactl commands beside cat, xargs rm -f, zip -q -r -6 and unzip -o -q\n");
+              "usage: command_bench [--small] [--rounds N] [--only NAME,...] [--kelvactl PATH] [--keep] [FOLDER]\n"
+              "  whole kelvactl commands beside cat, xargs rm -f, zip -q -r -6, unzip -o -q and zip -q -6\n"
+              "  (NAME: masters, remove, archive, install, large)\n");
       return strcmp(argv[i], "--help") == 0 ? 0 : 2;
     }
   }
   if (!ChooseWorkFolder(static_cast<int>(rest.size()), rest.data(), &bench.work)) return 1;
   bench.Generate();
   std::vector<Pair> pairs;
-  pairs.push_back(bench.Masters());
-  pairs.push_back(bench.Remove());
-  pairs.push_back(bench.Archive());
-  pairs.push_back(bench.Install());
+  if (bench.Wants("masters")) pairs.push_back(bench.Masters());
+  if (bench.Wants("remove")) pairs.push_back(bench.Remove());
+  if (bench.Wants("archive")) pairs.push_back(bench.Archive());
+  if (bench.Wants("install")) pairs.push_back(bench.Install());
+  if (bench.Wants("large")) pairs.push_back(bench.Large());
 
   printf("\n%d mods, %d recorded names; median of %d rounds; %d cores usable; %s\n", bench.sizes.mods,
          bench.sizes.names, bench.rounds, UsableCores(), bench.kelvactl.c_str());
-  const char* const kTools[] = {"cat", "xargs rm -f", "zip -q -r -6", "unzip -o -q"};
-  printf("| %-14s | %12s | %8s | %-13s | %10s | %6s | %8s |\n", "kelvactl", "kelvactl (s)", "CPU (s)", "tool",
-         "tool (s)", "ratio", "peak MB");
-  printf("|%s|%s|%s|%s|%s|%s|%s|\n", std::string(16, '-').c_str(), std::string(14, '-').c_str(),
-         std::string(10, '-').c_str(), std::string(15, '-').c_str(), std::string(12, '-').c_str(),
-         std::string(8, '-').c_str(), std::string(10, '-').c_str());
-  for (size_t i = 0; i < pairs.size(); ++i) {
-    double ours = Median(pairs[i].ours), tool = Median(pairs[i].tool);
-    printf("| %-14s | %12.3f | %8.3f | %-13s | %10.3f | %6.2f | %8.1f |\n", pairs[i].name, ours,
-           Median(pairs[i].oursCpu), kTools[i], tool, ours / tool, pairs[i].peakKb / 1024.0);
+  printf("| %-15s | %12s | %8s | %8s | %-13s | %10s | %8s | %6s |\n", "kelvactl", "kelvactl (s)", "CPU (s)",
+         "peak MB", "tool", "tool (s)", "peak MB", "ratio");
+  printf("|%s|%s|%s|%s|%s|%s|%s|%s|\n", std::string(17, '-').c_str(), std::string(14, '-').c_str(),
+         std::string(10, '-').c_str(), std::string(10, '-').c_str(), std::string(15, '-').c_str(),
+         std::string(12, '-').c_str(), std::string(10, '-').c_str(), std::string(8, '-').c_str());
+  for (const Pair& pair : pairs) {
+    double ours = Median(pair.ours), tool = Median(pair.tools);
+    printf("| %-15s | %12.3f | %8.3f | %8.1f | %-13s | %10.3f | %8.1f | %6.2f |\n", pair.name, ours,
+           Median(pair.oursCpu), pair.peakKb / 1024.0, pair.tool, tool, pair.toolPeakKb / 1024.0, ours / tool);
   }
+  printf("(the record copies: cat or rm, then the record the command left written anew and synced)\n");
   if (!keep) Shell("rm -rf " + Quoted(bench.work));
   return 0;
 }

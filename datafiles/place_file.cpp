@@ -39,22 +39,32 @@ bool HoldsSameBytes(FILE* file, const unsigned char* content, uint32_t length) {
   return same;
 }
 
-// A new file where nothing was, made exclusively and noted in the journal
-// first. False when the file could not be made (something is there after
-// all, read-only, locked, unnamable, a folder in its place) or not every
-// byte reached it; a file left half written is removed, as no record will
-// name it.
-bool WriteNew(ChangeJournal* journal, const char* path, const void* content, uint32_t length) {
-  if (!NoteChange(journal, kStepCreated, path)) return false;
-  FILE* out = CreateNewFileStream(path);
-  if (!out) {
-    NoteChange(journal, kStepNotMade, path);
-    return false;
-  }
+// Writes and closes a file just made for it. False when not every byte
+// reached it; a file left half written is removed, as no record will name it.
+bool WriteAndClose(FILE* out, const char* path, const void* content, uint32_t length) {
   bool whole = fwrite(content, 1, length, out) == length;
   if (fclose(out) != 0) whole = false;
   if (!whole) RemoveFileAt(path);
   return whole;
+}
+
+// The common case first: nothing is at the path yet. Made only where
+// nothing is (CREATE_NEW), the file costs the one lookup of a missing name
+// the system must make anyway; its folders are made only when that finds
+// one of them missing. The journal hears of the file before it exists.
+// Null, with the note taken back, when a file is there after all or none
+// can be made.
+FILE* CreateWhereNothingIs(const Workspace& workspace, const char* target, size_t folderLength) {
+  if (!NoteChange(workspace.journal, kStepCreated, target)) return nullptr;
+  FILE* made = CreateNewFileStream(target);
+  if (!made && OpenFoundNoFolder()) {
+    // One folder per '\' of the relative name, outermost first. The Data
+    // Files folder's own '\' lies before the start, so it is never made.
+    MakeParentFolders(target, folderLength, NoteFolderMade, workspace.journal);
+    made = CreateNewFileStream(target);
+  }
+  if (!made) NoteChange(workspace.journal, kStepNotMade, target);
+  return made;
 }
 
 // Over a file that is there: the new bytes go to a temporary file beside
@@ -109,11 +119,13 @@ PlaceOutcome WriteAtPlace(const Workspace& workspace, const char* name, const vo
   memcpy(target, dataFolder, folderLength);
   memcpy(target + folderLength, name, nameLength + 1);
 
-  // One folder per '\' of the relative name, outermost first. The Data
-  // Files folder's own '\' lies before the start, so it is never made.
-  MakeParentFolders(target, folderLength, NoteFolderMade, workspace.journal);
+  if (FILE* made = CreateWhereNothingIs(workspace, target, folderLength)) {
+    bool written = WriteAndClose(made, target, content, length);
+    NotePlacement(kept, registry, name, kPlacedNew, written, target, folderLength);
+    return written ? kPlaceWritten : kPlaceNotWritten;
+  }
 
-  Placement placement = kPlacedNew;
+  // Something is there, or the file cannot be made at all.
   if (FILE* existing = OpenFileStream(target, "rb")) {
     bool same = HoldsSameBytes(existing, static_cast<const unsigned char*>(content), length);
     fclose(existing);
@@ -131,12 +143,11 @@ PlaceOutcome WriteAtPlace(const Workspace& workspace, const char* name, const vo
       *whyNotKept = std::string("its old version could not be kept, so the file there stays as it was: ") + reason;
       return kPlaceNotKept;
     }
-    placement = kPlacedReplaced;
+    bool written = ReplaceWhole(workspace.journal, target, content, length);
+    NotePlacement(kept, registry, name, kPlacedReplaced, written, target, folderLength);
+    return written ? kPlaceWritten : kPlaceNotWritten;
   }
-  bool written = placement == kPlacedReplaced ? ReplaceWhole(workspace.journal, target, content, length)
-                                              : WriteNew(workspace.journal, target, content, length);
-  NotePlacement(kept, registry, name, placement, written, target, folderLength);
-  return written ? kPlaceWritten : kPlaceNotWritten;
+  return kPlaceNotWritten;
 }
 
 }  // namespace

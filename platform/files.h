@@ -60,6 +60,10 @@ bool ExtendStream(FILE* stream, uint64_t length);
 // permission (EACCES, EPERM, EROFS; on Windows ERROR_ACCESS_DENIED), as in
 // a folder that takes no new file, rather than for any other reason.
 bool OpenWasDenied();
+// Right after an open or creation failed: true when it failed because a
+// folder of the path is not there (ENOENT; ERROR_PATH_NOT_FOUND), so that
+// making the folders may let it succeed.
+bool OpenFoundNoFolder();
 
 // Writes `bytes` as the whole new content of the file at `path`: into a
 // file named `temporaryName` beside the file SaveTargetPath gives, flushed
@@ -72,6 +76,8 @@ bool WriteFileWhole(const char* path, const char* temporaryName, const void* byt
 
 // True when a file (not a folder) can be found at the path.
 bool FileExists(const char* path);
+// The length of the file (not a folder) at the path, without opening it.
+bool FileLengthAt(const char* path, uint64_t* length);
 
 // The length of an open stream, taken at its end in 64 bits (a 32-bit
 // ftell cannot tell a file of 2 GB or more, and under Wine gives a file of
@@ -107,9 +113,10 @@ bool ReadWholeStream(FILE* stream, unsigned char** bytes, size_t* length);
 std::string HostPath(const char* path);
 
 // Between Begin and the matching End (a command, say) HostPath remembers
-// the names it found, so each folder is looked up once rather than once per
-// path; removals and moves made through these functions keep it right, and
-// the results are those of uncached lookups as long as nothing else changes
+// what it learnt of each folder, so that no folder is read more than once
+// however many names, there or not, are looked up in it; files and folders
+// made, removed and moved through these functions keep it right, and the
+// results are those of uncached lookups as long as nothing else changes
 // the folders meanwhile. Windows resolves nothing and keeps nothing.
 void BeginFolderCache();
 void EndFolderCache();

@@ -1,56 +1,40 @@
 // POSIX file system: real files, with each path component matched without
 // regard to ASCII case and '\' taken as a separator, so that names recorded
 // on Windows find their files on a case-sensitive disk.
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
-#include "platform/ascii_case.h"
 #include "platform/file_faults.h"
 #include "platform/files.h"
 #include "platform/host_path_posix.h"
 
 namespace {
 
-bool Exists(const std::string& path) {
-  struct stat info;
-  return lstat(path.c_str(), &info) == 0;
-}
-
-// The name in `folder` that stands for `component`: the exact name when it
-// exists, else the smallest case-blind match in byte order, else nothing.
-bool LookUpComponent(void*, const std::string& folder, const std::string& component, std::string* found) {
-  if (Exists(JoinHostPath(folder, component))) {
-    *found = component;
-    return true;
-  }
-  DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
-  if (!dir) return false;
-  bool any = false;
-  while (struct dirent* entry = readdir(dir)) {
-    if (!EqualsNoCase(entry->d_name, component.c_str())) continue;
-    if (!any || strcmp(entry->d_name, found->c_str()) < 0) *found = entry->d_name;
-    any = true;
-  }
-  closedir(dir);
-  return any;
-}
-
 bool FindComponent(void*, const std::string& folder, const std::string& component, std::string* found) {
-  return FindComponentCached(folder, component, found, LookUpComponent);
+  return FindComponentCached(folder, component, found);
 }
 
 bool WritesTo(const char* mode) { return strchr(mode, 'w') || strchr(mode, 'a') || strchr(mode, '+'); }
 
-// The stream a write fault gives: it opens, and its writes fail as on a
-// full disk.
-FILE* FullDiskStream(const char* mode) { return fopen("/dev/full", mode); }
+// A write fault: the stream was opened as it would be (the file made,
+// emptied, whatever its mode does), but its writes now go to a device that
+// fails them as a full disk does.
+FILE* WithWritesFailing(FILE* stream) {
+  if (!stream) return nullptr;
+  int full = open("/dev/full", O_WRONLY);
+  if (full >= 0) {
+    dup2(full, fileno(stream));
+    close(full);
+  }
+  return stream;
+}
 
 }  // namespace
 
@@ -58,13 +42,13 @@ std::string HostPath(const char* path) { return ResolveHostPath(path, FindCompon
 
 FILE* OpenFileStream(const char* path, const char* mode) {
   if (FileOperationFails(kFileOpen)) return nullptr;
-  if (WritesTo(mode) && FileOperationFails(kFileWrite)) return FullDiskStream(mode);
-  return OpenResolvedFile(HostPath(path), mode);
+  FILE* stream = OpenResolvedFile(HostPath(path), mode);
+  if (stream && WritesTo(mode) && FileOperationFails(kFileWrite)) return WithWritesFailing(stream);
+  return stream;
 }
 
 FILE* CreateNewFileStream(const char* path) {
   if (FileOperationFails(kFileOpen)) return nullptr;
-  if (FileOperationFails(kFileWrite)) return FullDiskStream("wb");
   std::string host = HostPath(path);
   if (host.empty() || host.back() == '/') return nullptr;
   // The resolved name is an existing file's spelling when one matches
@@ -75,7 +59,10 @@ FILE* CreateNewFileStream(const char* path) {
   if (!stream) {
     close(fd);
     unlink(host.c_str());
+    return nullptr;
   }
+  NoteHostPathMade(host, false);
+  if (FileOperationFails(kFileWrite)) return WithWritesFailing(stream);
   return stream;
 }
 
@@ -83,7 +70,9 @@ bool MakeFolder(const char* path) {
   if (FileOperationFails(kFileMakeFolder)) return false;
   std::string host = HostPath(path);
   while (host.size() > 1 && host.back() == '/') host.pop_back();
-  return mkdir(host.c_str(), 0777) == 0;
+  if (mkdir(host.c_str(), 0777) != 0) return false;
+  NoteHostPathMade(host, true);
+  return true;
 }
 
 bool RemoveFileAt(const char* path) {
@@ -119,6 +108,7 @@ bool ReplaceFileAtomically(const char* from, const char* to) {
   std::string target = HostPath(to);
   if (rename(source.c_str(), target.c_str()) != 0) return false;
   ForgetHostPath(source);
+  NoteHostPathMade(target, false);
   // Make the new directory entry itself durable.
   std::string folder = target.substr(0, target.find_last_of('/') + 1);
   int fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
@@ -145,6 +135,13 @@ bool FileExists(const char* path) {
   std::string host = HostPath(path);
   struct stat info;
   return stat(host.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool FileLengthAt(const char* path, uint64_t* length) {
+  struct stat info;
+  if (stat(HostPath(path).c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  *length = static_cast<uint64_t>(info.st_size);
+  return true;
 }
 
 std::string SaveTargetPath(const char* path) {
@@ -182,6 +179,8 @@ bool ExtendStream(FILE* stream, uint64_t length) {
 }
 
 bool OpenWasDenied() { return errno == EACCES || errno == EPERM || errno == EROFS; }
+
+bool OpenFoundNoFolder() { return errno == ENOENT; }
 
 bool TruncateStream(FILE* stream, uint64_t length) {
   return fflush(stream) == 0 && ftruncate(fileno(stream), static_cast<off_t>(length)) == 0;

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <io.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -82,6 +83,15 @@ bool FileExists(const char* path) {
   return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+bool FileLengthAt(const char* path, uint64_t* length) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExA(path, GetFileExInfoStandard, &data) || (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    return false;
+  }
+  *length = (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+  return true;
+}
+
 std::string SaveTargetPath(const char* path) { return path; }
 
 void CopyFileMode(const char*, FILE*) {}
@@ -96,6 +106,8 @@ bool ExtendStream(FILE* stream, uint64_t length) {
 
 // The C library's open keeps the system's own error for the thread.
 bool OpenWasDenied() { return GetLastError() == ERROR_ACCESS_DENIED; }
+
+bool OpenFoundNoFolder() { return GetLastError() == ERROR_PATH_NOT_FOUND; }
 
 bool TruncateStream(FILE* stream, uint64_t length) {
   return fflush(stream) == 0 && _chsize_s(_fileno(stream), static_cast<__int64>(length)) == 0;

@@ -10,6 +10,7 @@
 
 #include "platform/files.h"
 #include "platform/folder_lock.h"
+#include "platform/host_path_posix.h"
 
 namespace {
 
@@ -38,6 +39,7 @@ FolderLockResult AcquireFolderLock(const char* path, uint32_t waitMilliseconds, 
   lock->handle = -1;
   std::string host = HostPath(path);
   int fd = open(host.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  if (fd >= 0) NoteHostPathMade(host, false);
   if (fd < 0) {
     // Only a folder that takes no new file goes without the lock; a lock
     // file that is there and refuses us may be another program's lock.

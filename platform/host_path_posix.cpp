@@ -47,5 +47,8 @@ FILE* OpenResolvedFile(const std::string& host, const char* mode) {
   if (host.empty() || host.back() == '/') return nullptr;
   struct stat info;
   if (stat(host.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return nullptr;
-  return fopen(host.c_str(), mode);
+  FILE* file = fopen(host.c_str(), mode);
+  // "w" and "a" make the file when it is not there.
+  if (file && (mode[0] == 'w' || mode[0] == 'a')) NoteHostPathMade(host, false);
+  return file;
 }

@@ -22,10 +22,12 @@ std::string JoinHostPath(const std::string& folder, const std::string& name);
 // fopen of a resolved path, refusing folders and paths ending in '/'.
 FILE* OpenResolvedFile(const std::string& host, const char* mode);
 
-// The folder cache's side of a lookup: the name remembered for `component`
-// in `folder` while a cache is open, else find(nullptr, ...) and what it
-// found kept.
-bool FindComponentCached(const std::string& folder, const std::string& component, std::string* found,
-                         FindComponentFunction find);
+// The name in `folder` that stands for `component`: the exact name when it
+// exists, else the smallest case-blind match in byte order. While a folder
+// cache is open, answered from what the command already learnt of the
+// folder where it can be, and what the disk said kept.
+bool FindComponentCached(const std::string& folder, const std::string& component, std::string* found);
+// After a file (or, with `folder`, an empty folder) was made at `host`.
+void NoteHostPathMade(const std::string& host, bool folder);
 // After `host` was removed or moved away: forget it, and below it.
 void ForgetHostPath(const std::string& host);

@@ -112,7 +112,8 @@ std::vector<bool> TakenBack(const JournalContents& contents) {
   return takenBack;
 }
 
-// Every step undone, the last first, then the store as it was.
+// Every step undone, the last first, then the folders, then the store as it
+// was.
 void Undo(const JournalContents& contents) {
   KeptVersions kept;
   OpenStore(contents, &kept);
@@ -126,15 +127,13 @@ void Undo(const JournalContents& contents) {
       case kStepTemporary:
         RemoveFileAt(path);
         break;
-      case kStepFolderMade:
-        RemoveEmptyFolder(path);
-        break;
       case kStepReplaced:
         // The copy stays unless its bytes are back where they belong.
         if (PutBackCopyNumber(kept, record.copy, path, DataLength(contents, record.path))) {
           RemoveFileAt(KeptCopyPath(kept, record.copy).c_str());
         }
         break;
+      case kStepFolderMade:
       case kStepDelete:
       case kStepRemoveFolder:
       case kStepCommit:
@@ -142,6 +141,11 @@ void Undo(const JournalContents& contents) {
       case kStepNotMade:
         break;
     }
+  }
+  // The folders after every file: a folder is noted when it is made, which
+  // may be after the file that needed it was noted.
+  for (size_t i = contents.records.size(); i-- > 0;) {
+    if (contents.records[i].step == kStepFolderMade) RemoveEmptyFolder(contents.records[i].path.c_str());
   }
   RestoreStore(contents);
 }

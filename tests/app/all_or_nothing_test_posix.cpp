@@ -8,7 +8,8 @@
 //
 // KELVANE_KILL_ROUNDS sets how many kills each command gets (10 unless
 // set); KELVANE_LONG_TESTS=1 gives the archive 400 files, 8 of them over
-// originals.
+// originals; KELVANE_FAIL_FROM=N starts the failures at operation N and
+// prints what each failing run said.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -279,7 +280,7 @@ void CheckWhatIsLeft(const World& world, const Expectation& expected, const std:
     std::string relative = file.first;
     for (char& c : relative) c = c == '/' ? '\\' : c;
     EXPECT_TRUE((now != disk.end() && now->second == file.second) || KeptInStore(relative, file.second))
-        << file.first << " lost its bytes";
+        << file.first << " lost its bytes; on disk: " << (now != disk.end() ? now->second : "nothing");
   }
   for (const auto& version : expected.kept) {
     if (expected.dropsKept) break;
@@ -388,12 +389,13 @@ TEST(AllOrNothing, EveryFailurePointLeavesTheRecordAndTheDiskAgreeing) {
   for (const ChangingCommand& command : kCommands) {
     if (command.arguments(world)[1].empty()) continue;  // no 7-Zip to pack with
     Expectation expected = Expect(world, command);
-    long failAt = 1;
+    long failAt = getenv("KELVANE_FAIL_FROM") ? atol(getenv("KELVANE_FAIL_FROM")) : 1;
     for (;; ++failAt) {
       world.Reset();
       Faulted faulted = RunFailingAt(world, command.arguments(world), failAt);
       if (!faulted.failed) break;  // the command got through all of its operations
       ++runs;
+      if (getenv("KELVANE_FAIL_FROM")) fprintf(stderr, "%s\n", faulted.run.err.c_str());
       Recover(world);
       CheckWhatIsLeft(world, expected, std::string(command.name) + ", operation " + std::to_string(failAt) + " failed",
                       faulted.run.err);

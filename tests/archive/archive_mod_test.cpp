@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "archive/deflate_pieces.h"
 #include "archive/install_archive.h"
 #include "archive/parallel_deflate.h"
 #include "platform/files.h"
@@ -229,27 +230,36 @@ TEST(ArchiveMod, ManyThreadsWriteTheSameArchiveAsOne) {
   ASSERT_TRUE(app.settings.registry.AddFileToCurrent("zero.esp"));
 
   // The last run shares a block smaller than most files' output: they
-  // wait for room, and the larger ones pass in blocks of their own.
-  std::string archives[4];
-  const int threads[4] = {1, 2, 8, 8};
-  for (int i = 0; i < 4; ++i) {
-    SetArchiveThreads(threads[i]);
-    SetSharedDeflateBlock(i == 3 ? 64 << 10 : 0);
-    std::string target = game.scratch.At("out" + std::to_string(i) + ".zip");
-    ASSERT_EQ(ArchiveMod(AppWorkspace(), target.c_str(), "Mod"), kArchiveWritten);
-    EXPECT_EQ(WatchedJobs().lastPercent, 97);  // 44 of 45 files before the last
-    ASSERT_TRUE(ReadTestFile(target, &archives[i]));
+  // wait for room, and the larger ones pass in blocks of their own. With
+  // 64 KB pieces the two large files are deflated in pieces, which go to
+  // several workers and read back as one stream.
+  for (uint64_t pieceSize : {uint64_t{0}, uint64_t{64} << 10}) {
+    SCOPED_TRACE(pieceSize);
+    SetDeflatePieceForTests(pieceSize);
+    std::string archives[4];
+    const int threads[4] = {1, 2, 8, 8};
+    for (int i = 0; i < 4; ++i) {
+      SetArchiveThreads(threads[i]);
+      SetSharedDeflateBlock(i == 3 ? 64 << 10 : 0);
+      std::string target = game.scratch.At("out" + std::to_string(i) + ".zip");
+      ASSERT_EQ(ArchiveMod(AppWorkspace(), target.c_str(), "Mod"), kArchiveWritten);
+      EXPECT_EQ(WatchedJobs().lastPercent, 97);  // 44 of 45 files before the last
+      ASSERT_TRUE(ReadTestFile(target, &archives[i]));
+    }
+    SetArchiveThreads(0);
+    SetSharedDeflateBlock(0);
+    std::vector<ArchivedEntry> entries = ReadArchive(game.scratch.At("out0.zip"));
+    ASSERT_EQ(entries.size(), 43u);  // Empty.esp and s0.wav are missing
+    EXPECT_EQ(entries[0].name, "Meshes\\a\\big text.nif");
+    EXPECT_EQ(entries[0].bytes, text);
+    EXPECT_EQ(entries[1].name, "Textures\\random.dds");
+    EXPECT_EQ(entries[1].bytes, files[2].second);
+    EXPECT_EQ(entries[42].name, "zero.esp");
+    EXPECT_TRUE(archives[0] == archives[1]) << "2 threads";
+    EXPECT_TRUE(archives[0] == archives[2]) << "8 threads";
+    EXPECT_TRUE(archives[0] == archives[3]) << "8 threads, 64 KB shared";
   }
-  SetArchiveThreads(0);
-  SetSharedDeflateBlock(0);
-  std::vector<ArchivedEntry> entries = ReadArchive(game.scratch.At("out0.zip"));
-  ASSERT_EQ(entries.size(), 43u);  // Empty.esp and s0.wav are missing
-  EXPECT_EQ(entries[0].name, "Meshes\\a\\big text.nif");
-  EXPECT_EQ(entries[0].bytes, text);
-  EXPECT_EQ(entries[42].name, "zero.esp");
-  EXPECT_TRUE(archives[0] == archives[1]) << "2 threads";
-  EXPECT_TRUE(archives[0] == archives[2]) << "8 threads";
-  EXPECT_TRUE(archives[0] == archives[3]) << "8 threads, 64 KB shared";
+  SetDeflatePieceForTests(0);
 }
 
 TEST(ArchiveMod, RoundTripThroughInstall) {

@@ -105,8 +105,21 @@ TEST(FilesPosix, AFolderCacheFollowsTheCommandsOwnChanges) {
   fclose(file);
   EXPECT_EQ(HostPath(given.c_str()), base + "meshes/sub/F.NIF");
 
+  // Made new where the folder was listed already: the new name is found in
+  // any case, and a second exclusive make of it, in another case, is
+  // refused.
+  FILE* made = CreateNewFileStream((base + "MESHES\\SUB\\New.nif").c_str());
+  ASSERT_NE(made, nullptr);
+  fclose(made);
+  EXPECT_EQ(HostPath((base + "meshes\\sub\\NEW.NIF").c_str()), base + "meshes/sub/New.nif");
+  EXPECT_EQ(CreateNewFileStream((base + "Meshes\\Sub\\new.NIF").c_str()), nullptr);
+  EXPECT_TRUE(RemoveFileAt((base + "meshes\\sub\\new.nif").c_str()));
+  EXPECT_FALSE(FileExists((base + "MESHES\\SUB\\NEW.NIF").c_str()));
+
   // Moved away: the move's source is no longer found.
-  ASSERT_TRUE(WriteTestFile(scratch.At("meshes/sub/h.tmp"), "h"));
+  file = OpenFileStream((base + "meshes\\sub\\h.tmp").c_str(), "wb");
+  ASSERT_NE(file, nullptr);
+  fclose(file);
   EXPECT_EQ(HostPath((base + "MESHES\\SUB\\H.TMP").c_str()), base + "meshes/sub/h.tmp");
   EXPECT_TRUE(ReplaceFileAtomically((base + "MESHES\\SUB\\H.TMP").c_str(), (base + "meshes\\sub\\g.nif").c_str()));
   EXPECT_FALSE(FileExists((base + "MESHES\\SUB\\H.TMP").c_str()));
