@@ -1,0 +1,94 @@
+// The per-plugin report.
+#include "plugins/plugin_report.h"
+
+#include <unordered_map>
+
+#include "platform/ascii_case.h"
+#include "platform/paths.h"
+#include "plugins/game_plugins.h"
+#include "plugins/plugin_names.h"
+#include "registry/mod_names.h"
+#include "registry/mod_registry.h"
+
+namespace {
+
+// The mods the record lists each plugin of the Data Files folder under:
+// recorded names without a folder, by their folded name.
+std::unordered_map<std::string, std::string> ModsOfPlugins(const ModRegistry& registry) {
+  std::unordered_map<std::string, std::string> mods;
+  for (int32_t e = 0; e < registry.count; ++e) {
+    const ModRecord& record = registry.items[e];
+    if (IsMasterName(record.name) || IsTemporaryName(record.name)) continue;
+    for (int32_t f = 0; f < record.fileCount; ++f) {
+      const char* file = record.files[f];
+      bool inFolder = false;
+      for (const char* c = file; *c; ++c) inFolder = inFolder || IsSeparator(*c);
+      if (!inFolder && IsPluginName(file)) mods[FoldedText(file)] = record.name;
+    }
+  }
+  return mods;
+}
+
+}  // namespace
+
+std::vector<PluginReport> ReportPlugins(const GamePlugins& plugins, const ModRegistry& registry) {
+  std::unordered_map<std::string, size_t> position;
+  for (size_t i = 0; i < plugins.files.size(); ++i) position.emplace(FoldedText(plugins.files[i].name), i);
+  std::unordered_map<std::string, std::string> mods = ModsOfPlugins(registry);
+  std::vector<PluginReport> reports;
+  for (size_t i = 0; i < plugins.files.size(); ++i) {
+    const PluginFile& file = plugins.files[i];
+    PluginReport report;
+    report.name = file.name;
+    report.active = file.active;
+    report.readable = file.readable;
+    auto mod = mods.find(FoldedText(file.name));
+    if (mod != mods.end()) report.mod = mod->second, report.hasMod = true;
+    for (const PluginMaster& master : file.header.masters) {
+      report.masters.push_back(master.name);
+      auto found = position.find(FoldedText(master.name));
+      if (found == position.end()) {
+        report.missing.push_back(master.name);
+        continue;
+      }
+      const PluginFile& present = plugins.files[found->second];
+      if (!present.active || found->second > i) report.late.push_back(master.name);
+      if (!present.active) report.inactive.push_back(master.name);
+      if (master.sized && present.stamp.size != master.size) report.changed.push_back(master.name);
+    }
+    reports.push_back(report);
+  }
+  return reports;
+}
+
+namespace {
+
+// "A.esm", "A.esm and B.esm", "A.esm, B.esm and C.esm".
+std::string Listed(const std::vector<std::string>& names) {
+  std::string text;
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) text += i + 1 == names.size() ? " and " : ", ";
+    text += names[i];
+  }
+  return text;
+}
+
+std::string Needs(const std::vector<std::string>& names, const char* one, const char* several) {
+  return "Needs " + Listed(names) + (names.size() == 1 ? one : several);
+}
+
+}  // namespace
+
+std::string NeedsSentence(const PluginReport& report) {
+  if (!report.readable) return "Its header cannot be read, so what it needs is not known.";
+  if (!report.missing.empty()) {
+    return Needs(report.missing, ", which is not in Data Files.", ", which are not in Data Files.");
+  }
+  if (!report.inactive.empty()) return Needs(report.inactive, ", which is not active.", ", which are not active.");
+  if (!report.late.empty()) return Needs(report.late, ", which loads after it.", ", which load after it.");
+  if (!report.changed.empty()) {
+    return Needs(report.changed, ", which has changed since it was saved.",
+                 ", which have changed since it was saved.");
+  }
+  return "";
+}
