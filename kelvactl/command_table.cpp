@@ -20,5 +20,8 @@ const Command kCommands[] = {
     {"conflicts", "conflicts [--json]", "list the files more than one entry lists, and whose version is on disk",
      RunConflicts},
     {"verify", "verify [NAME] [--json]", "check the record and the kept versions against the disk", RunVerify},
+    {"plugins", "plugins [--json] | plugins enable|disable NAME... | plugins move NAME --before|--after OTHER",
+     "list the plugins in load order with what each needs; make them active or not; change their order",
+     RunPlugins},
     {nullptr, nullptr, nullptr, nullptr},
 };

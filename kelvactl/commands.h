@@ -62,6 +62,16 @@ int PrintRemovalPlan(const char* name, bool json);
 // "VERB NAME: N files, SIZE" on stdout.
 void PrintModSummary(const char* verb, const ModRecord& record);
 
+struct GamePlugins;
+struct ActivationPlan;
+// Reads the plugins of the game folder the record names (after
+// LoadWithDataFolder); kExitOk, or the refusal: no Morrowind.ini, one that
+// cannot be read, no Data Files folder.
+int ReadPluginsOrRefuse(GamePlugins* plugins);
+// Writes the plan's Morrowind.ini when it changes the file and prints what
+// changed; with names refused, prints each reason and writes nothing.
+int CarryOutActivation(const ActivationPlan& plan);
+
 // The commands.
 int RunDump(const Command& self, int argc, char** argv);
 int RunList(const Command& self, int argc, char** argv);
@@ -77,3 +87,4 @@ int RunMasters(const Command& self, int argc, char** argv);
 int RunStore(const Command& self, int argc, char** argv);
 int RunConflicts(const Command& self, int argc, char** argv);
 int RunVerify(const Command& self, int argc, char** argv);
+int RunPlugins(const Command& self, int argc, char** argv);
