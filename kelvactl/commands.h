@@ -71,6 +71,11 @@ int ReadPluginsOrRefuse(GamePlugins* plugins);
 // Writes the plan's Morrowind.ini when it changes the file and prints what
 // changed; with names refused, prints each reason and writes nothing.
 int CarryOutActivation(const ActivationPlan& plan);
+// Refuses when the game folder has no Morrowind.ini (or one that cannot be
+// read), before a command that would change it begins.
+int RefuseWithoutMorrowindIni();
+// install --activate: the plugins the current mod placed become active.
+int ActivateCurrentModsPlugins();
 
 // The commands.
 int RunDump(const Command& self, int argc, char** argv);

@@ -10,6 +10,8 @@
 #include "kelvactl/commands.h"
 #include "plugins/activation_plan.h"
 #include "plugins/game_plugins.h"
+#include "plugins/mod_plugins.h"
+#include "plugins/morrowind_ini.h"
 #include "plugins/morrowind_ini_file.h"
 #include "plugins/plugin_move.h"
 #include "plugins/plugin_report.h"
@@ -251,6 +253,28 @@ int CarryOutActivation(const ActivationPlan& plan) {
     printf("dropped GameFile%u=%s: %s\n", entry.number, entry.name.c_str(), DropText(entry.why));
   }
   return kExitOk;
+}
+
+int RefuseWithoutMorrowindIni() {
+  MorrowindIni ini;
+  switch (ReadMorrowindIniFile(GameFolderOfData().c_str(), &ini)) {
+    case kIniFileMissing:
+      return Refuse("%s", kNoIni);
+    case kIniFileUnreadable:
+      return Refuse("Morrowind.ini cannot be read");
+    case kIniFileRead:
+      break;
+  }
+  return kExitOk;
+}
+
+int ActivateCurrentModsPlugins() {
+  const ModRecord* mod = app.registry.Current();
+  std::vector<std::string> names = mod ? PluginsOfMod(*mod) : std::vector<std::string>();
+  if (names.empty()) return kExitOk;
+  GamePlugins plugins;
+  if (int refused = ReadPluginsOrRefuse(&plugins)) return refused;
+  return CarryOutActivation(PlanActivation(plugins, names, true));
 }
 
 int RunPlugins(const Command& self, int argc, char** argv) {

@@ -37,7 +37,7 @@ int RefuseSkippedEntries(const InstallReport& report) {
 int RunInstall(const Command& self, int argc, char** argv) {
   const char* archivePath = nullptr;
   const char* name = nullptr;
-  bool asIs = false;
+  bool asIs = false, activate = false;
   TerminalAnswers answers;
   for (int i = 1; i < argc; ++i) {
     if (strcmp(argv[i], "--name") == 0) {
@@ -51,6 +51,8 @@ int RunInstall(const Command& self, int argc, char** argv) {
       answers.keepOrReplace = answer;
     } else if (strcmp(argv[i], "--as-is") == 0) {
       asIs = true;
+    } else if (strcmp(argv[i], "--activate") == 0) {
+      activate = true;
     } else if (!archivePath && argv[i][0] != '-') {
       archivePath = argv[i];
     } else {
@@ -65,6 +67,10 @@ int RunInstall(const Command& self, int argc, char** argv) {
   bool located = LoadWithDataFolder();
   if (int refused = RefuseUnreadRecord()) return refused;
   if (!located) return RefuseNoGameFolder();
+  // Activating needs Morrowind.ini: without one nothing is installed.
+  if (activate) {
+    if (int refused = RefuseWithoutMorrowindIni()) return refused;
+  }
   // The one yes/no question of an install: files the game would not read.
   answers.yesNo = asIs ? kAnswerYes : kAnswerNo;
   InstallTerminalPrompts(answers);
@@ -87,8 +93,10 @@ int RunInstall(const Command& self, int argc, char** argv) {
   }
   PrintCurrentMod("installed");
   int saved = SaveOrRefuse();
-  if (saved != kExitOk || report.skipped.empty()) return saved;
-  return RefuseSkippedEntries(report);
+  if (saved != kExitOk) return saved;
+  int activated = activate ? ActivateCurrentModsPlugins() : kExitOk;
+  if (!report.skipped.empty()) return RefuseSkippedEntries(report);
+  return activated;
 }
 
 int RunRemove(const Command& self, int argc, char** argv) {

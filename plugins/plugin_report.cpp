@@ -4,9 +4,8 @@
 #include <unordered_map>
 
 #include "platform/ascii_case.h"
-#include "platform/paths.h"
 #include "plugins/game_plugins.h"
-#include "plugins/plugin_names.h"
+#include "plugins/mod_plugins.h"
 #include "registry/mod_names.h"
 #include "registry/mod_registry.h"
 
@@ -19,12 +18,7 @@ std::unordered_map<std::string, std::string> ModsOfPlugins(const ModRegistry& re
   for (int32_t e = 0; e < registry.count; ++e) {
     const ModRecord& record = registry.items[e];
     if (IsMasterName(record.name) || IsTemporaryName(record.name)) continue;
-    for (int32_t f = 0; f < record.fileCount; ++f) {
-      const char* file = record.files[f];
-      bool inFolder = false;
-      for (const char* c = file; *c; ++c) inFolder = inFolder || IsSeparator(*c);
-      if (!inFolder && IsPluginName(file)) mods[FoldedText(file)] = record.name;
-    }
+    for (const std::string& plugin : PluginsOfMod(record)) mods[FoldedText(plugin)] = record.name;
   }
   return mods;
 }

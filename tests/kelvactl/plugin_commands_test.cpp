@@ -177,6 +177,33 @@ TEST(KelvactlPlugins, MoveChangesTheOrderThatPluginsShows) {
   EXPECT_EQ(k.Order(), (std::vector<std::string>{"*Morrowind.esm", "Roads.esp", "Lamps.esp"}));
 }
 
+TEST(KelvactlPlugins, InstallActivatesThePluginsItPlacedWhenAsked) {
+  Plugins k;
+  std::string zip = k.game.WriteOutside(
+      "Kel Roads.zip", BuildZip({{"Kel Roads.esp", PluginBytes({{"Morrowind.esm", 1}})},
+                                 {"Kel Roads Data.ESM", PluginBytes()},
+                                 {"Meshes/Kel/extra.esp", PluginBytes()},
+                                 {"Meshes/Kel/road.nif", "mesh"}}));
+  ProgramRun run = k.Run({"install", zip, "--activate"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "installed Kel Roads: 4 files, " + std::to_string(PluginBytes({{"Morrowind.esm", 1}}).size() + 2 * PluginBytes().size() + 4) +
+                         " Bytes\nenabled Kel Roads Data.ESM\nenabled Kel Roads.esp\n"
+                         "dropped GameFile2=Gone.esp: no such plugin is in Data Files\n");
+  EXPECT_EQ(k.Order().front(), "*Morrowind.esm");
+  EXPECT_NE(k.Ini().find("GameFile1=Kel Roads Data.ESM\r\nGameFile2=Kel Roads.esp\r\n"), std::string::npos)
+      << k.Ini();
+
+  // Without Morrowind.ini nothing is installed.
+  std::filesystem::remove(k.IniAt());
+  std::string other = k.game.WriteOutside("Other.zip", BuildZip({{"Other.esp", PluginBytes()}}));
+  run = k.Run({"install", other, "--activate"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.err, "kelvactl: Morrowind.ini was not found in the game folder.\n");
+  EXPECT_FALSE(TestPathExists(k.game.Data("Other.esp")));
+  EXPECT_FALSE(TestPathExists(k.IniAt()));
+  EXPECT_EQ(k.Run({"list"}).out.find("Other"), std::string::npos);
+}
+
 TEST(KelvactlPlugins, WithoutMorrowindIniEveryPluginsCommandRefusesAndMakesNothing) {
   Plugins k;
   std::filesystem::remove(k.IniAt());
