@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 // Exit status of every command.
 enum ExitStatus { kExitOk = 0, kExitRefused = 1, kExitUsage = 2 };
@@ -76,6 +78,9 @@ int CarryOutActivation(const ActivationPlan& plan);
 int RefuseWithoutMorrowindIni();
 // install --activate: the plugins the current mod placed become active.
 int ActivateCurrentModsPlugins();
+// After a removal: those of the removed mod's plugins (`names`) that it
+// deleted leave [Game Files]; a plugin another mod still holds stays.
+int DeactivateRemovedPlugins(const std::vector<std::string>& names);
 
 // The commands.
 int RunDump(const Command& self, int argc, char** argv);

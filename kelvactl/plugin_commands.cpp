@@ -277,6 +277,18 @@ int ActivateCurrentModsPlugins() {
   return CarryOutActivation(PlanActivation(plugins, names, true));
 }
 
+int DeactivateRemovedPlugins(const std::vector<std::string>& names) {
+  if (names.empty()) return kExitOk;
+  MorrowindIni ini;
+  // A game without Morrowind.ini has no list to take them out of.
+  if (ReadMorrowindIniFile(GameFolderOfData().c_str(), &ini) == kIniFileMissing) return kExitOk;
+  GamePlugins plugins;
+  if (int refused = ReadPluginsOrRefuse(&plugins)) return refused;
+  std::vector<std::string> gone = ListedButGone(plugins, names);
+  if (gone.empty()) return kExitOk;
+  return CarryOutActivation(PlanActivation(plugins, gone, false));
+}
+
 int RunPlugins(const Command& self, int argc, char** argv) {
   if (argc >= 2 && strcmp(argv[1], "enable") == 0) return RunActivation(self, argc, argv, true);
   if (argc >= 2 && strcmp(argv[1], "disable") == 0) return RunActivation(self, argc, argv, false);

@@ -2,6 +2,8 @@
 // with the questions asked on the terminal.
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "app/app_state.h"
 #include "app/text.h"
@@ -10,6 +12,7 @@
 #include "kelvactl/commands.h"
 #include "kelvactl/terminal.h"
 #include "platform/prompts.h"
+#include "plugins/mod_plugins.h"
 #include "registry/mod_names.h"
 #include "scan/plugin_scan.h"
 #include "settings/settings_file.h"
@@ -140,9 +143,11 @@ int RunRemove(const Command& self, int argc, char** argv) {
       return Refuse("'%s' was not removed", name);
     }
   }
+  std::vector<std::string> plugins = PluginsOfMod(*app.registry.Current());
   app.registry.RemoveCurrent(app.dataFolder);
   printf("removed %s\n", name);
-  return SaveOrRefuse();
+  if (int refused = SaveOrRefuse()) return refused;
+  return DeactivateRemovedPlugins(plugins);
 }
 
 int RunArchive(const Command& self, int argc, char** argv) {

@@ -204,6 +204,31 @@ TEST(KelvactlPlugins, InstallActivatesThePluginsItPlacedWhenAsked) {
   EXPECT_EQ(k.Run({"list"}).out.find("Other"), std::string::npos);
 }
 
+TEST(KelvactlPlugins, ARemovalTakesThePluginsItDeletedOutOfTheList) {
+  Plugins k;
+  ASSERT_EQ(k.Run({"settings", "--prompt-on-remove", "no"}).exitCode, 0);
+  std::string shared = PluginBytes({{"Morrowind.esm", 3}});
+  std::string first = k.game.WriteOutside("First.zip", BuildZip({{"First.esp", PluginBytes()}, {"Shared.esp", shared}}));
+  std::string second = k.game.WriteOutside("Second.zip", BuildZip({{"Shared.esp", shared}}));
+  ASSERT_EQ(k.Run({"install", first, "--activate"}).exitCode, 0);
+  ASSERT_EQ(k.Run({"install", second}).exitCode, 0);
+  ASSERT_EQ(k.Run({"plugins", "enable", "Lamps.esp"}).exitCode, 0);
+  ProgramRun run = k.Run({"remove", "First"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "removed First\ndropped GameFile2=First.esp: no such plugin is in Data Files\n");
+  EXPECT_EQ(k.Ini(),
+            "[General]\r\n; written by the launcher\r\nSubtitlesOn=0\r\n\r\n[Game Files]\r\nGameFile0=Morrowind.esm\r\n"
+            "GameFile1=Lamps.esp\r\nGameFile2=Shared.esp\r\n\r\n[Archives]\r\nArchive 0=Tribunal.bsa\r\n")
+      << "Shared.esp stays with the other mod that lists it";
+
+  // A removal needs no Morrowind.ini.
+  std::filesystem::remove(k.IniAt());
+  run = k.Run({"remove", "Second"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "removed Second\n");
+  EXPECT_FALSE(TestPathExists(k.IniAt()));
+}
+
 TEST(KelvactlPlugins, WithoutMorrowindIniEveryPluginsCommandRefusesAndMakesNothing) {
   Plugins k;
   std::filesystem::remove(k.IniAt());
