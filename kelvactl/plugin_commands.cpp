@@ -22,11 +22,7 @@ const char kNoIni[] = "Morrowind.ini was not found in the game folder.";
 
 // The game folder as the Data Files folder was derived from it, with its
 // separator.
-std::string GameFolderOfData() {
-  std::string data = app.dataFolder;
-  const size_t kDataFiles = strlen("Data Files\\");
-  return data.size() >= kDataFiles ? data.substr(0, data.size() - kDataFiles) : std::string();
-}
+std::string GameFolderOfData() { return GameFolderOfDataFolder(app.dataFolder); }
 
 std::string Joined(const std::vector<std::string>& names) {
   std::string text;

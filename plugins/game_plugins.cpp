@@ -48,6 +48,22 @@ GamePluginsRead ReadGamePlugins(const char* gameFolder, const char* dataFolder, 
   return kGamePluginsRead;
 }
 
+std::string GameFolderOfDataFolder(const char* dataFolder) {
+  std::string data = dataFolder;
+  const size_t kDataFiles = sizeof "Data Files\\" - 1;
+  return data.size() >= kDataFiles ? data.substr(0, data.size() - kDataFiles) : std::string();
+}
+
+bool SameGamePlugins(const GamePlugins& a, const GamePlugins& b) {
+  if (a.ini.bytes != b.ini.bytes || a.files.size() != b.files.size()) return false;
+  for (size_t i = 0; i < a.files.size(); ++i) {
+    const PluginFile& x = a.files[i];
+    const PluginFile& y = b.files[i];
+    if (x.name != y.name || x.stamp.size != y.stamp.size || x.stamp.modified != y.stamp.modified) return false;
+  }
+  return true;
+}
+
 int FindPlugin(const GamePlugins& plugins, const char* name) {
   for (size_t i = 0; i < plugins.files.size(); ++i) {
     if (EqualsNoCase(plugins.files[i].name.c_str(), name)) return static_cast<int>(i);

@@ -28,5 +28,14 @@ enum GamePluginsRead {
 // read is listed all the same.
 GamePluginsRead ReadGamePlugins(const char* gameFolder, const char* dataFolder, GamePlugins* plugins);
 
+// The game folder (with its separator) of a Data Files folder given as
+// the game folder followed by "Data Files" and a separator.
+std::string GameFolderOfDataFolder(const char* dataFolder);
+
+// Whether two readings found the same: the same Morrowind.ini and the same
+// files with the same lengths and times. A change made between them by
+// another program shows so.
+bool SameGamePlugins(const GamePlugins& a, const GamePlugins& b);
+
 // The index of the file of that name (in any case), or -1.
 int FindPlugin(const GamePlugins& plugins, const char* name);

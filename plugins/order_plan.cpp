@@ -177,11 +177,16 @@ bool ApplyOrderPlan(const std::string& dataFolder, const std::vector<PluginFile>
     std::string path = dataFolder + files[change.file].name;
     if (SetModifiedTime(path.c_str(), change.to)) continue;
     *failed = files[change.file].name;
-    while (i-- > 0) {
-      const TimeChange& done = plan.changes[i];
-      SetModifiedTime((dataFolder + files[done.file].name).c_str(), done.from);
-    }
+    OrderPlan done = plan;
+    done.changes.resize(i);
+    UndoOrderPlan(dataFolder, files, done);
     return false;
   }
   return true;
+}
+
+void UndoOrderPlan(const std::string& dataFolder, const std::vector<PluginFile>& files, const OrderPlan& plan) {
+  for (const TimeChange& change : plan.changes) {
+    SetModifiedTime((dataFolder + files[change.file].name).c_str(), change.from);
+  }
 }

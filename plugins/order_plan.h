@@ -51,3 +51,6 @@ OrderPlan PlanOrder(const std::vector<PluginFile>& files, const std::vector<size
 // those already set are set back and `failed` names the file. False then.
 bool ApplyOrderPlan(const std::string& dataFolder, const std::vector<PluginFile>& files, const OrderPlan& plan,
                     std::string* failed);
+// Sets the times ApplyOrderPlan changed back, when what should follow them
+// (a new Morrowind.ini) could not be written.
+void UndoOrderPlan(const std::string& dataFolder, const std::vector<PluginFile>& files, const OrderPlan& plan);

@@ -25,31 +25,50 @@ std::unordered_map<std::string, std::string> ModsOfPlugins(const ModRegistry& re
 
 }  // namespace
 
+namespace {
+
+// `position` gives each file's place in `order` by its folded name.
+PluginReport ReportOne(const std::vector<PluginFile>& files, const std::vector<size_t>& order,
+                       const std::unordered_map<std::string, size_t>& position, size_t at) {
+  const PluginFile& file = files[order[at]];
+  PluginReport report;
+  report.name = file.name;
+  report.active = file.active;
+  report.readable = file.readable;
+  for (const PluginMaster& master : file.header.masters) {
+    report.masters.push_back(master.name);
+    auto found = position.find(FoldedText(master.name));
+    if (found == position.end()) {
+      report.missing.push_back(master.name);
+      continue;
+    }
+    const PluginFile& present = files[order[found->second]];
+    if (!present.active || found->second > at) report.late.push_back(master.name);
+    if (!present.active) report.inactive.push_back(master.name);
+    if (master.sized && present.stamp.size != master.size) report.changed.push_back(master.name);
+  }
+  return report;
+}
+
+}  // namespace
+
+PluginReport ReportPluginAt(const std::vector<PluginFile>& files, const std::vector<size_t>& order, size_t at) {
+  std::unordered_map<std::string, size_t> position;
+  for (size_t i = 0; i < order.size(); ++i) position.emplace(FoldedText(files[order[i]].name), i);
+  return ReportOne(files, order, position, at);
+}
+
 std::vector<PluginReport> ReportPlugins(const GamePlugins& plugins, const ModRegistry& registry) {
+  std::vector<size_t> order(plugins.files.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
   std::unordered_map<std::string, size_t> position;
   for (size_t i = 0; i < plugins.files.size(); ++i) position.emplace(FoldedText(plugins.files[i].name), i);
   std::unordered_map<std::string, std::string> mods = ModsOfPlugins(registry);
   std::vector<PluginReport> reports;
   for (size_t i = 0; i < plugins.files.size(); ++i) {
-    const PluginFile& file = plugins.files[i];
-    PluginReport report;
-    report.name = file.name;
-    report.active = file.active;
-    report.readable = file.readable;
-    auto mod = mods.find(FoldedText(file.name));
+    PluginReport report = ReportOne(plugins.files, order, position, i);
+    auto mod = mods.find(FoldedText(report.name));
     if (mod != mods.end()) report.mod = mod->second, report.hasMod = true;
-    for (const PluginMaster& master : file.header.masters) {
-      report.masters.push_back(master.name);
-      auto found = position.find(FoldedText(master.name));
-      if (found == position.end()) {
-        report.missing.push_back(master.name);
-        continue;
-      }
-      const PluginFile& present = plugins.files[found->second];
-      if (!present.active || found->second > i) report.late.push_back(master.name);
-      if (!present.active) report.inactive.push_back(master.name);
-      if (master.sized && present.stamp.size != master.size) report.changed.push_back(master.name);
-    }
     reports.push_back(report);
   }
   return reports;

@@ -8,6 +8,7 @@
 
 struct GamePlugins;
 struct ModRegistry;
+struct PluginFile;
 
 struct PluginReport {
   std::string name;
@@ -22,6 +23,9 @@ struct PluginReport {
   bool hasMod = false;
 };
 
+// The report of the file at place `at` of `order` (indices into `files`,
+// the load order): without its mod.
+PluginReport ReportPluginAt(const std::vector<PluginFile>& files, const std::vector<size_t>& order, size_t at);
 // One report per plugin, in load order. The mod is the last entry of the
 // record that lists the plugin, leaving out the base game's own entries.
 std::vector<PluginReport> ReportPlugins(const GamePlugins& plugins, const ModRegistry& registry);
