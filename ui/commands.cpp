@@ -5,17 +5,20 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "app/app_state.h"
 #include "archive/archive_mod.h"
 #include "archive/install_archive.h"
 #include "platform/prompts.h"
+#include "plugins/mod_plugins.h"
 #include "registry/mod_names.h"
 #include "scan/plugin_scan.h"
 #include "settings/settings_file.h"
 #include "ui/dialogs.h"
 #include "ui/file_dialog.h"
 #include "ui/mod_list.h"
+#include "ui/plugin_commands.h"
 #include "ui/record_guard.h"
 #include "ui/resource_ids.h"
 
@@ -138,11 +141,15 @@ void DoInstall(HWND window) {
   DoInstallOf(window, dialog.CurrentPath());
 }
 
-void DoInstallOf(HWND window, const char* path) {
+namespace {
+
+// The install under its change of the record; `placed` receives the
+// plugins the new mod placed, for the question that follows once the lock
+// is let go.
+void InstallUnderLock(HWND window, const char* path, char* name, std::vector<std::string>* placed) {
   // The name is judged on the record as it is once the change has begun.
   RecordChangeInWindow change(window);
   if (!change.held) return;
-  char name[kModNameCapacity];
   if (!AcceptNewModName(window, ModNameFromFile(path, name), name)) return;
   InstallReport report;
   InstallOutcome outcome = InstallArchive(path, name, &report);
@@ -151,13 +158,25 @@ void DoInstallOf(HWND window, const char* path) {
     ShowMessage(window, "The archive could not be read.", "Error");
     return;
   }
-  if (outcome == kInstallDone) AddToListAndSave(window, name);
+  if (outcome == kInstallDone) {
+    *placed = PluginsOfMod(*app.registry.Current());
+    AddToListAndSave(window, name);
+  }
   if (!report.skipped.empty()) {
     char text[96];
     snprintf(text, sizeof text, "%d files of the archive could not be installed.",
              static_cast<int>(report.skipped.size()));
     ShowMessage(window, text, "Install");
   }
+}
+
+}  // namespace
+
+void DoInstallOf(HWND window, const char* path) {
+  char name[kModNameCapacity] = "";
+  std::vector<std::string> placed;
+  InstallUnderLock(window, path, name, &placed);
+  if (!placed.empty()) OfferToActivate(window, name, placed);
 }
 
 void DoScanPlugin(HWND window) {
@@ -193,9 +212,10 @@ void DoRemove(HWND window) {
   }
   RecordChangeInWindow change(window);
   if (!change.held || !SelectListedMod(window, &index, &name)) return;
+  std::vector<std::string> plugins = PluginsOfMod(*app.registry.Current());
   app.registry.RemoveCurrent(app.dataFolder);
   DeleteListedName(window, index);
-  SaveRecord(window);
+  if (SaveRecord(window)) TakeOutRemovedPlugins(window, plugins);
 }
 
 void DoScanAndArchive(HWND window) {
