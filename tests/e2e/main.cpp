@@ -20,6 +20,7 @@ int main(int argc, char** argv) {
       {"dialogs", DialogsScenario},
       {"lock", LockScenario},
       {"keys", KeysScenario},
+      {"plugins", PluginsScenario},
   };
   if (argc != 2) {
     fprintf(stderr, "usage: kelva_e2e SCENARIO\n");

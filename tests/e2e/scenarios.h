@@ -15,6 +15,7 @@ void ModsScenario();
 void DialogsScenario();
 void LockScenario();
 void KeysScenario();
+void PluginsScenario();
 
 // A fresh work folder (Windows path, no trailing '\') and screenshot
 // folder for the scenario.
