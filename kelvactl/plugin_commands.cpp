@@ -91,10 +91,25 @@ void PrintText(const std::vector<PluginReport>& reports, const GamePlugins& plug
     if (!r.changed.empty()) printf("\tchanged: %s", Joined(r.changed).c_str());
     putchar('\n');
   }
-  // What the next change of the list will leave out of it.
+  // What the next change of the list will leave out of it, and the first
+  // gap in its numbers, which that change closes.
   for (const DroppedEntry& entry : PlanActivation(plugins, {}, true).dropped) {
     printf("Morrowind.ini: GameFile%u=%s is not loaded: %s\n", entry.number, entry.name.c_str(),
            DropText(entry.why));
+  }
+  unsigned expected = 0;
+  for (const ListedPlugin& entry : ListPlugins(plugins.ini)) {
+    if (entry.as == kListedNumberTaken) continue;
+    if (entry.entry->number != expected) {
+      if (expected == 0) {
+        printf("Morrowind.ini: the list begins at GameFile%u, not GameFile0", entry.entry->number);
+      } else {
+        printf("Morrowind.ini: the numbers jump from GameFile%u to GameFile%u", expected - 1, entry.entry->number);
+      }
+      printf("; enable or disable numbers them from 0 again\n");
+      break;
+    }
+    expected = entry.entry->number + 1;
   }
 }
 

@@ -83,7 +83,9 @@ TEST(KelvactlPlugins, ListsEveryPluginInLoadOrderWithWhatItNeeds) {
             "[ ] Lamps.esp\tmod: Kel Lamps\tmasters: Morrowind.esm, Roads.esp\tlate: Roads.esp\tchanged: "
             "Morrowind.esm, Roads.esp\n"
             "[ ] Roads.esp\tmasters: Morrowind.esm, Tamriel_Data.esm\tmissing: Tamriel_Data.esm\n"
-            "Morrowind.ini: GameFile2=Gone.esp is not loaded: no such plugin is in Data Files\n");
+            "Morrowind.ini: GameFile2=Gone.esp is not loaded: no such plugin is in Data Files\n"
+            "Morrowind.ini: the numbers jump from GameFile0 to GameFile2; enable or disable numbers them from 0 "
+            "again\n");
   run = k.Run({"plugins", "--json"});
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.out,
