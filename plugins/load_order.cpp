@@ -100,11 +100,17 @@ std::vector<size_t> TimeOrder(const std::vector<PluginFile>& files) {
   return order;
 }
 
+MasterLinks LinkMasters(const std::vector<PluginFile>& files) { return MasterLinks{ActiveMasters(files)}; }
+
 std::vector<size_t> WithMastersFirst(const std::vector<PluginFile>& files, const std::vector<size_t>& sequence) {
-  std::vector<std::vector<size_t>> masters = ActiveMasters(files);
+  return WithMastersFirst(LinkMasters(files), sequence);
+}
+
+std::vector<size_t> WithMastersFirst(const MasterLinks& links, const std::vector<size_t>& sequence) {
+  const std::vector<std::vector<size_t>>& masters = links.masters;
   // 0: not yet placed, 1: being placed (a master that names its own
   // dependent is not followed round), 2: placed.
-  std::vector<char> state(files.size(), 0);
+  std::vector<char> state(masters.size(), 0);
   std::vector<size_t> order;
   order.reserve(sequence.size());
   // Depth first without recursion: a chain of masters may be long.

@@ -17,6 +17,13 @@ std::vector<size_t> TimeOrder(const std::vector<PluginFile>& files);
 // masters, which are pulled forward to just before the first file that
 // names them; every other file keeps its place.
 std::vector<size_t> WithMastersFirst(const std::vector<PluginFile>& files, const std::vector<size_t>& sequence);
+// The active .esm files each active .esm names (by index), found once for
+// callers that try many sequences over the same files.
+struct MasterLinks {
+  std::vector<std::vector<size_t>> masters;
+};
+MasterLinks LinkMasters(const std::vector<PluginFile>& files);
+std::vector<size_t> WithMastersFirst(const MasterLinks& links, const std::vector<size_t>& sequence);
 // WithMastersFirst(TimeOrder(files)).
 std::vector<size_t> LoadOrder(const std::vector<PluginFile>& files);
 // Puts the files into LoadOrder.

@@ -124,6 +124,7 @@ GroupPlan PlanMasters(const std::vector<PluginFile>& files, const std::vector<si
   for (size_t i : TimeOrder(files)) {
     if (IsMasterFileName(files[i].name.c_str())) present.push_back(i);
   }
+  MasterLinks links = LinkMasters(files);
   for (size_t from = 0; from < present.size(); ++from) {
     std::vector<size_t> rest = present;
     size_t file = rest[from];
@@ -131,7 +132,7 @@ GroupPlan PlanMasters(const std::vector<PluginFile>& files, const std::vector<si
     for (size_t to = 0; to <= rest.size(); ++to) {
       std::vector<size_t> candidate = rest;
       candidate.insert(candidate.begin() + static_cast<std::ptrdiff_t>(to), file);
-      if (candidate == wanted || WithMastersFirst(files, candidate) != wanted) continue;
+      if (candidate == wanted || WithMastersFirst(links, candidate) != wanted) continue;
       GroupPlan plan = PlanSequence(files, candidate, moved);
       if (plan.feasible && (!best.feasible || plan.score > best.score)) best = plan;
     }
