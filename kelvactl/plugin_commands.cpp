@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "kelvactl/arguments.h"
 #include "kelvactl/commands.h"
 #include "plugins/activation_plan.h"
 #include "plugins/game_plugins.h"
@@ -112,27 +113,18 @@ void PrintText(const std::vector<PluginReport>& reports, const GamePlugins& plug
   }
 }
 
-// The plugins' names after the subcommand (at least one).
-int ReadNames(const Command& self, int argc, char** argv, std::vector<std::string>* names) {
-  for (int i = 2; i < argc; ++i) {
-    if (argv[i][0] == '-') return UsageError(self, "unexpected argument '%s'", argv[i]);
-    names->push_back(argv[i]);
-  }
-  if (names->empty()) return UsageError(self, "expected the names of the plugins to %s", argv[1]);
-  return kExitOk;
-}
-
 int RunListing(const Command& self, int argc, char** argv) {
-  bool json = false;
-  for (int i = 1; i < argc; ++i) {
-    if (strcmp(argv[i], "--json") != 0) return UsageError(self, "unexpected argument '%s'", argv[i]);
-    json = true;
-  }
-  if (!LoadWithDataFolder()) return RefuseNoGameFolder();
+  static const OptionSpec kOptions[] = {{"--json", false}, {nullptr, false}};
+  ParsedArguments arguments;
+  if (int bad = ParseArguments(self, argc, argv, kOptions, 0, &arguments)) return bad;
+  // The record names the mod of each plugin: a damaged one would name none.
+  bool located = LoadWithDataFolder();
+  if (int refused = RefuseToShowUnreadRecord()) return refused;
+  if (!located) return RefuseNoGameFolder();
   GamePlugins plugins;
   if (int refused = ReadPluginsOrRefuse(&plugins)) return refused;
   std::vector<PluginReport> reports = ReportPlugins(plugins, app.settings.registry);
-  if (json) {
+  if (arguments.Has("--json")) {
     PrintJson(reports);
   } else {
     PrintText(reports, plugins);
@@ -150,31 +142,30 @@ int BeginPluginChange(GamePlugins* plugins) {
   return ReadPluginsOrRefuse(plugins);
 }
 
+// argv[0] is the subcommand; the plugins' names follow it.
 int RunActivation(const Command& self, int argc, char** argv, bool enable) {
-  std::vector<std::string> names;
-  if (int wrong = ReadNames(self, argc, argv, &names)) return wrong;
+  static const OptionSpec kNoOptions[] = {{nullptr, false}};
+  ParsedArguments arguments;
+  if (int bad = ParseArguments(self, argc, argv, kNoOptions, argc, &arguments)) return bad;
+  if (arguments.positional.empty()) return UsageError(self, "expected the names of the plugins to %s", argv[0]);
+  std::vector<std::string> names(arguments.positional.begin(), arguments.positional.end());
   GamePlugins plugins;
   if (int refused = BeginPluginChange(&plugins)) return refused;
   return CarryOutActivation(PlanActivation(plugins, names, enable));
 }
 
+// argv[0] is the subcommand.
 int RunMove(const Command& self, int argc, char** argv) {
-  const char* name = nullptr;
-  const char* other = nullptr;
-  bool after = false;
-  for (int i = 2; i < argc; ++i) {
-    if (strcmp(argv[i], "--before") == 0 || strcmp(argv[i], "--after") == 0) {
-      if (other) return UsageError(self, "give one of --before and --after");
-      if (i + 1 >= argc) return UsageError(self, "%s needs the plugin to move beside", argv[i]);
-      after = argv[i][2] == 'a';
-      other = argv[++i];
-    } else if (!name && argv[i][0] != '-') {
-      name = argv[i];
-    } else {
-      return UsageError(self, "unexpected argument '%s'", argv[i]);
-    }
+  static const OptionSpec kOptions[] = {{"--before", true}, {"--after", true}, {nullptr, false}};
+  ParsedArguments arguments;
+  if (int bad = ParseArguments(self, argc, argv, kOptions, 1, &arguments)) return bad;
+  bool after = arguments.Has("--after");
+  if (after && arguments.Has("--before")) return UsageError(self, "give one of --before and --after");
+  const char* other = arguments.Value(after ? "--after" : "--before");
+  if (arguments.positional.empty() || !other) {
+    return UsageError(self, "expected the plugin to move and --before or --after another");
   }
-  if (!name || !other) return UsageError(self, "expected the plugin to move and --before or --after another");
+  const char* name = arguments.positional[0];
   GamePlugins plugins;
   if (int refused = BeginPluginChange(&plugins)) return refused;
   MovePlan plan = PlanMove(plugins, name, other, after);
@@ -298,8 +289,8 @@ int DeactivateRemovedPlugins(const std::vector<std::string>& names) {
 }
 
 int RunPlugins(const Command& self, int argc, char** argv) {
-  if (argc >= 2 && strcmp(argv[1], "enable") == 0) return RunActivation(self, argc, argv, true);
-  if (argc >= 2 && strcmp(argv[1], "disable") == 0) return RunActivation(self, argc, argv, false);
-  if (argc >= 2 && strcmp(argv[1], "move") == 0) return RunMove(self, argc, argv);
+  if (argc >= 2 && strcmp(argv[1], "enable") == 0) return RunActivation(self, argc - 1, argv + 1, true);
+  if (argc >= 2 && strcmp(argv[1], "disable") == 0) return RunActivation(self, argc - 1, argv + 1, false);
+  if (argc >= 2 && strcmp(argv[1], "move") == 0) return RunMove(self, argc - 1, argv + 1);
   return RunListing(self, argc, argv);
 }
