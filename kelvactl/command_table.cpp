@@ -8,7 +8,7 @@ const Command kCommands[] = {
     {"rename", "rename OLD NEW", "give a mod a new name", RunRename},
     {"settings", "settings [--game-folder DIR] [--zip-folder DIR] [--prompt-on-remove yes|no]",
      "show or change the settings", RunSettings},
-    {"install", "install ARCHIVE [--name NAME] [--keep|--replace] [--as-is]",
+    {"install", "install ARCHIVE [--name NAME] [--keep|--replace] [--as-is] [--activate]",
      "install a mod from a .zip, .7z or .rar archive", RunInstall},
     {"remove", "remove NAME [--yes] [--dry-run [--json]]", "remove a mod and the files only it uses", RunRemove},
     {"archive", "archive NAME OUT.zip", "pack a mod's files into a new .zip archive", RunArchive},
@@ -20,5 +20,8 @@ const Command kCommands[] = {
     {"conflicts", "conflicts [--json]", "list the files more than one entry lists, and whose version is on disk",
      RunConflicts},
     {"verify", "verify [NAME] [--json]", "check the record and the kept versions against the disk", RunVerify},
+    {"plugins", "plugins [--json] | plugins enable|disable NAME... | plugins move NAME --before|--after OTHER",
+     "list the plugins in load order with what each needs; make them active or not; change their order",
+     RunPlugins},
     {nullptr, nullptr, nullptr, nullptr},
 };

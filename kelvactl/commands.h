@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 // Exit status of every command.
 enum ExitStatus { kExitOk = 0, kExitRefused = 1, kExitUsage = 2 };
@@ -73,6 +75,26 @@ int PrintRemovalPlan(const char* name, bool json);
 // "VERB NAME: N files, SIZE" on stdout.
 void PrintModSummary(const char* verb, const ModRecord& record);
 
+struct GamePlugins;
+struct ActivationPlan;
+// Reads the plugins of the game folder the record names (after
+// LoadWithDataFolder); kExitOk, or the refusal: no Morrowind.ini, one that
+// cannot be read, no Data Files folder.
+int ReadPluginsOrRefuse(GamePlugins* plugins);
+// Writes the plan's Morrowind.ini when it changes the file and prints what
+// changed; with names refused, prints each reason and writes nothing.
+int CarryOutActivation(const ActivationPlan& plan);
+// Refuses when the game folder has no Morrowind.ini (or one that cannot be
+// read), before a command that would change it begins.
+int RefuseWithoutMorrowindIni();
+// install --activate, once the install is saved: the plugins it placed
+// (`names`, as the mod records them) become active.
+int ActivatePlacedPlugins(const std::vector<std::string>& names);
+// After a removal is saved: those of the removed mod's plugins (`names`)
+// that are no longer in Data Files leave [Game Files]; one another mod
+// still holds, or one that would not go, stays.
+int DeactivateRemovedPlugins(const std::vector<std::string>& names);
+
 // The commands.
 int RunDump(const Command& self, int argc, char** argv);
 int RunList(const Command& self, int argc, char** argv);
@@ -88,3 +110,4 @@ int RunMasters(const Command& self, int argc, char** argv);
 int RunStore(const Command& self, int argc, char** argv);
 int RunConflicts(const Command& self, int argc, char** argv);
 int RunVerify(const Command& self, int argc, char** argv);
+int RunPlugins(const Command& self, int argc, char** argv);

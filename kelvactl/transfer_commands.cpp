@@ -15,6 +15,7 @@
 #include "kelvactl/commands.h"
 #include "kelvactl/terminal.h"
 #include "platform/prompts.h"
+#include "plugins/mod_plugins.h"
 #include "registry/mod_names.h"
 #include "app/size_text.h"
 #include "scan/plugin_scan.h"
@@ -42,7 +43,8 @@ int RefuseSkippedEntries(const InstallReport& report) {
 
 int RunInstall(const Command& self, int argc, char** argv) {
   static const OptionSpec kOptions[] = {
-      {"--name", true}, {"--keep", false}, {"--replace", false}, {"--as-is", false}, {nullptr, false}};
+      {"--name", true}, {"--keep", false}, {"--replace", false}, {"--as-is", false}, {"--activate", false},
+      {nullptr, false}};
   ParsedArguments arguments;
   if (int bad = ParseArguments(self, argc, argv, kOptions, 1, &arguments)) return bad;
   if (arguments.positional.empty()) return UsageError(self, "expected the archive to install");
@@ -60,6 +62,10 @@ int RunInstall(const Command& self, int argc, char** argv) {
   bool located = LoadWithDataFolder();
   if (int refused = RefuseUnreadRecord()) return refused;
   if (!located) return RefuseNoGameFolder();
+  // Activating needs Morrowind.ini: without one nothing is installed.
+  if (arguments.Has("--activate")) {
+    if (int refused = RefuseWithoutMorrowindIni()) return refused;
+  }
   // The one yes/no question of an install: files the game would not read.
   answers.yesNo = arguments.Has("--as-is") ? kAnswerYes : kAnswerNo;
   InstallTerminalPrompts(answers);
@@ -89,10 +95,14 @@ int RunInstall(const Command& self, int argc, char** argv) {
   int files = app.settings.registry.Current()->fileCount;
   char size[64];
   FormatSizeText(app.settings.registry.Current()->totalSize, size, sizeof size);
+  std::vector<std::string> placed = PluginsOfMod(*app.settings.registry.Current());
   if (CommitTransaction(&transaction) == kUndone) return Refuse("%s", kNotSavedNothingChangedMessage);
   printf("installed %s: %d files, %s\n", modName, files, size);
-  if (report.skipped.empty()) return kExitOk;
-  return RefuseSkippedEntries(report);
+  // Morrowind.ini changes only once the install is saved: an install that
+  // was undone activates nothing.
+  int activated = arguments.Has("--activate") ? ActivatePlacedPlugins(placed) : kExitOk;
+  if (!report.skipped.empty()) return RefuseSkippedEntries(report);
+  return activated;
 }
 
 int RunRemove(const Command& self, int argc, char** argv) {
@@ -122,6 +132,9 @@ int RunRemove(const Command& self, int argc, char** argv) {
     InstallTerminalPrompts(TerminalAnswers());
     if (!AskYesNo(kRemoveQuestion, kRemoveCaption)) return Refuse("'%s' was not removed", name);
   }
+  // Taken before the mod goes; only those the removal really deleted leave
+  // [Game Files], and only once it is saved.
+  std::vector<std::string> plugins = PluginsOfMod(*app.settings.registry.Current());
   Transaction transaction;
   if (!BeginTransaction(&transaction, kChangeRemoval, name)) return RefuseJournal();
   std::vector<std::string> stayed;
@@ -141,11 +154,12 @@ int RunRemove(const Command& self, int argc, char** argv) {
   }
   if (stayed.empty()) {
     printf("removed %s\n", name);
-    return kExitOk;
+    return DeactivateRemovedPlugins(plugins);
   }
   for (const std::string& file : stayed) {
     fprintf(stderr, "kelvactl: %s stayed: it could not be deleted (in use, read-only or locked)\n", file.c_str());
   }
+  DeactivateRemovedPlugins(plugins);
   return Refuse("%d files of '%s' could not be deleted; they stay recorded for it", static_cast<int>(stayed.size()),
                 name);
 }

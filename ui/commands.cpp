@@ -14,6 +14,7 @@
 #include "archive/archive_mod.h"
 #include "archive/install_archive.h"
 #include "datafiles/remove.h"
+#include "plugins/mod_plugins.h"
 #include "registry/mod_names.h"
 #include "registry/name_verdicts.h"
 #include "scan/plugin_scan.h"
@@ -23,6 +24,7 @@
 #include "ui/file_dialog.h"
 #include "ui/message_box.h"
 #include "ui/mod_list.h"
+#include "ui/plugin_commands.h"
 #include "ui/record_guard.h"
 #include "ui/resource_ids.h"
 
@@ -172,11 +174,15 @@ void DoInstall(HWND window) {
   DoInstallOf(window, dialog.CurrentPath());
 }
 
-void DoInstallOf(HWND window, const char* path) {
+namespace {
+
+// The install under its change of the record; `placed` receives the
+// plugins the new mod placed, for the question that follows once the lock
+// is let go.
+void InstallUnderLock(HWND window, const char* path, char* name, std::vector<std::string>* placed) {
   // The name is judged on the record as it is once the change has begun.
   RecordChangeInWindow change(window);
   if (!change.held) return;
-  char name[kModNameCapacity];
   if (!AcceptNewModName(window, ModNameFromFile(path, name), name)) return;
   Transaction transaction;
   if (!BeginInWindow(window, &transaction, kChangeInstall, name)) return;
@@ -192,14 +198,28 @@ void DoInstallOf(HWND window, const char* path) {
     ShowMessageBox(window, kNoFilesToInstallMessage, "Install");
     return;
   }
-  // The list shows the mod only once the record holding it is saved.
-  if (outcome == kInstallDone && CommitInWindow(window, &transaction) == kUndone) return;
-  if (outcome == kInstallDone) AddListedName(window, name);
+  // The list shows the mod only once the record holding it is saved, and
+  // only a saved install offers its plugins.
+  if (outcome == kInstallDone) {
+    std::vector<std::string> plugins = PluginsOfMod(*app.settings.registry.Current());
+    if (CommitInWindow(window, &transaction) == kUndone) return;
+    AddListedName(window, name);
+    *placed = plugins;
+  }
   if (!report.skipped.empty()) {
     char text[96];
     snprintf(text, sizeof text, kEntriesNotInstalledFormat, static_cast<int>(report.skipped.size()));
     ShowMessageBox(window, text, "Install");
   }
+}
+
+}  // namespace
+
+void DoInstallOf(HWND window, const char* path) {
+  char name[kModNameCapacity] = "";
+  std::vector<std::string> placed;
+  InstallUnderLock(window, path, name, &placed);
+  if (!placed.empty()) OfferToActivate(window, name, placed);
 }
 
 void DoScanPlugin(HWND window) {
@@ -231,6 +251,9 @@ void DoRemove(HWND window) {
   if (app.settings.header.promptOnRemove && !AskYesNoBox(window, kRemoveQuestion, kRemoveCaption)) return;
   RecordChangeInWindow change(window);
   if (!change.held || !SelectListedMod(window, &index, &name)) return;
+  // Taken before the mod goes; only those the removal really deleted leave
+  // [Game Files], and only once it is saved.
+  std::vector<std::string> plugins = PluginsOfMod(*app.settings.registry.Current());
   Transaction transaction;
   if (!BeginInWindow(window, &transaction, kChangeRemoval, name.c_str())) return;
   // Start-up made sure the Data Files folder leaves room for a name, so the
@@ -246,11 +269,12 @@ void DoRemove(HWND window) {
   for (const std::string& path : stayedAfter) stayed.push_back(path.substr(strlen(app.dataFolder)));
   if (stayed.empty()) {
     DeleteListedName(window, index);
-    return;
+  } else {
+    // The mod stays in the list with what is left.
+    ReloadRecord(window);
+    ShowStayedFiles(window, name.c_str(), stayed);
   }
-  // The mod stays in the list with what is left.
-  ReloadRecord(window);
-  ShowStayedFiles(window, name.c_str(), stayed);
+  TakeOutRemovedPlugins(window, plugins);
 }
 
 void DoScanAndArchive(HWND window) {

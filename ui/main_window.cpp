@@ -16,6 +16,7 @@
 #include "ui/game_folder.h"
 #include "ui/message_box.h"
 #include "ui/mod_list.h"
+#include "ui/plugin_commands.h"
 #include "ui/record_guard.h"
 #include "ui/resource_ids.h"
 
@@ -134,6 +135,9 @@ BOOL OnCommand(HWND window, WPARAM wParam) {
     case IDM_REMOVE:
     case IDC_REMOVE:
       DoRemove(window);
+      return TRUE;
+    case IDM_PLUGINS:
+      DoPlugins(window);
       return TRUE;
     case IDM_EXIT:
       PostMessageA(window, WM_CLOSE, 0, 0);

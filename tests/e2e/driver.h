@@ -39,6 +39,7 @@ int FailureCount();
 std::string Show(const std::string& value);
 std::string Show(const char* value);
 std::string Show(const std::vector<std::string>& value);
+std::string Show(const std::vector<bool>& value);
 std::string Show(long long value);
 inline std::string Show(int value) { return Show(static_cast<long long>(value)); }
 inline std::string Show(unsigned value) { return Show(static_cast<long long>(value)); }
@@ -127,6 +128,12 @@ bool ItemEnabled(HWND dialog, int id);
 std::string StaticTexts(HWND dialog);
 std::vector<std::string> ListItems(HWND list);
 int ListSelection(HWND list);
+// A list view's item texts: a list view hands its texts only into a buffer
+// of its own process, so they are read through memory lent there.
+std::vector<std::string> ListViewItems(const Session& session, HWND list);
+// Each item's check box (true: checked), and the selected item or -1.
+std::vector<bool> ListViewChecks(HWND list);
+int ListViewSelection(HWND list);
 
 // Presses a button as a click would (BM_CLICK, posted).
 void PressButton(HWND dialog, int id);

@@ -12,6 +12,7 @@
 #include "archive/rar_builder.h"
 #include "archive/seven_zip_samples.h"
 #include "e2e/driver.h"
+#include "platform/file_attributes.h"
 #include "settings/settings_file.h"
 #include "settings/settings_header.h"
 
@@ -40,7 +41,32 @@ std::string GameFile(const char* magic, const std::vector<std::string>& names, u
   return bytes;
 }
 
+std::string Le32(uint32_t value) {
+  std::string out(4, '\0');
+  for (int i = 0; i < 4; ++i) out[i] = static_cast<char>(value >> (8 * i));
+  return out;
+}
+
+std::string Subrecord(const char* tag, const std::string& data) {
+  return std::string(tag, 4) + Le32(static_cast<uint32_t>(data.size())) + data;
+}
+
+std::string PluginBytes(const PluginMasters& masters) {
+  std::string subrecords = Subrecord("HEDR", std::string(300, '\0'));
+  for (const auto& master : masters) {
+    subrecords += Subrecord("MAST", master.first + '\0');
+    subrecords += Subrecord("DATA", Le32(static_cast<uint32_t>(master.second)) + Le32(0));
+  }
+  return "TES3" + Le32(static_cast<uint32_t>(subrecords.size())) + std::string(8, '\0') + subrecords;
+}
+
 }  // namespace
+
+uint64_t PluginLength(const PluginMasters& masters) { return PluginBytes(masters).size(); }
+
+bool WritePlugin(const std::string& path, const PluginMasters& masters, int64_t seconds) {
+  return WriteFileBytes(path, PluginBytes(masters)) && SetModifiedTime(path.c_str(), seconds * kTicksPerSecond);
+}
 
 bool MakeGame(const std::string& root, GameFixture* game) {
   game->root = root;

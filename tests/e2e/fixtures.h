@@ -23,6 +23,13 @@ bool WriteZip(const std::string& path, const ZipContent& entries);
 bool WriteHalfDamagedZip(const std::string& path);
 bool ReadZipNames(const std::string& path, std::vector<std::string>* names);
 
+// A plugin whose TES3 header names `masters` (each with the size it
+// records), last changed `seconds` after 1970.
+typedef std::vector<std::pair<std::string, uint64_t>> PluginMasters;
+bool WritePlugin(const std::string& path, const PluginMasters& masters, int64_t seconds);
+// The length the header of a plugin without masters gives it.
+uint64_t PluginLength(const PluginMasters& masters);
+
 // What a settings file holds.
 struct SavedMod {
   std::string name;

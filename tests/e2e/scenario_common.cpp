@@ -61,8 +61,8 @@ void CheckMainWindow(HWND main, const std::vector<std::string>& items, int selec
 }
 
 void CheckMenuItemsGrayed(const Session& session) {
-  // Info, Rename | Install, Scan plugin | Archive, Remove | Exit.
-  CHECK_EQ(std::string("ggeegge"), MenuItemStates(session, "menu-grayed"));
+  // Info, Rename | Install, Scan plugin | Archive, Remove | Plugins | Exit.
+  CHECK_EQ(std::string("ggeeggee"), MenuItemStates(session, "menu-grayed"));
   // The keyboard reaches the program: an item that is always available
   // opens its window.
   PressMenuKeys(session, 'H', 'A');
@@ -88,7 +88,7 @@ void CheckMenuItemsGrayed(const Session& session) {
 }
 
 void CheckMenuItemsEnabled(const Session& session) {
-  CHECK_EQ(std::string("eeeeeee"), MenuItemStates(session, "menu-enabled"));
+  CHECK_EQ(std::string("eeeeeeee"), MenuItemStates(session, "menu-enabled"));
   std::string selected;
   int index = ListSelection(ModList(session.main));
   std::vector<std::string> items = ListItems(ModList(session.main));

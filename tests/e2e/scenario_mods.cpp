@@ -212,8 +212,8 @@ void RemoveWithQuestion(const Session& session, const ModsFixture& f) {
   CHECK(WaitUntilSettled(session));
   CheckMainWindow(session.main, {"!LAMPS", "Zed"}, -1, "", "after Remove");
   // The menu items follow the buttons back to gray: Info, Rename | Install,
-  // Scan plugin | Archive, Remove | Exit.
-  CHECK_EQ(std::string("ggeegge"), MenuItemStates(session, "menu-after-remove"));
+  // Scan plugin | Archive, Remove | Plugins | Exit.
+  CHECK_EQ(std::string("ggeeggee"), MenuItemStates(session, "menu-after-remove"));
   for (const std::string& file : kTreeFiles) CHECK(!FileThere(d + file));
   CHECK(!FolderThere(d + "Meshes\\Tree"));
   CHECK(!FolderThere(d + "Textures\\Tree"));
