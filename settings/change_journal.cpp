@@ -2,8 +2,6 @@
 // completion, and the recovery of a change a kill interrupted.
 #include "settings/change_journal.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -21,11 +19,10 @@
 namespace {
 
 const char kJournalName[] = "Kelva.jnl";
-// Written whole under this name, then moved to kJournalName, so that a
-// journal is never found with half a header.
+// What an earlier version wrote its header under before moving it in.
 const char kJournalTemporaryName[] = "Kelva.jn~";
 const char kMagic[4] = {'K', 'L', 'V', 'J'};
-const uint32_t kFormat = 1;
+const uint32_t kFormat = 2;
 const char kIndexName[] = "index";
 const char kIndexTemporaryName[] = "index.new";
 const char kStoreFolderName[] = "Kelva.store\\";
@@ -33,25 +30,16 @@ const size_t kStoreFolderNameLength = sizeof kStoreFolderName - 1;
 
 std::string JournalPath(const char* settingsFolder) { return RecordFolder(settingsFolder) + kJournalName; }
 
-// The record as "Kelva.cfg" holds it now: its length and CRC-32; false
-// when it cannot be read.
-bool RecordOnDisk(const char* settingsFolder, uint64_t* length, uint32_t* crc) {
-  char path[kPathCapacity];
-  if (!SettingsFilePath(settingsFolder, path, sizeof path)) return false;
-  unsigned char* bytes = nullptr;
-  size_t size = 0;
-  if (!ReadWholeFile(path, &bytes, &size)) return false;
-  *length = size;
-  *crc = static_cast<uint32_t>(crc32(crc32(0L, Z_NULL, 0), bytes, static_cast<uInt>(size)));
-  free(bytes);
-  return true;
-}
-
-bool Commits(const JournalContents& contents, uint64_t length, uint32_t crc) {
-  for (const JournalRecord& record : contents.records) {
-    if (record.step == kStepCommit && record.length == length && record.crc == crc) return true;
-  }
-  return false;
+// Whether the record on disk is the change's own: no longer the one the
+// change found. False too when it cannot be read (nothing is then decided).
+bool Committed(const char* settingsFolder, const JournalContents& contents, bool* known) {
+  SettingsStamp now;
+  *known = RecordStampOnDisk(settingsFolder, &now);
+  SettingsStamp before;
+  before.present = contents.recordThere;
+  before.length = static_cast<size_t>(contents.recordLength);
+  before.hash = contents.recordHash;
+  return *known && !SameSettingsStamp(now, before);
 }
 
 // The change's store as it is on disk now.
@@ -200,17 +188,10 @@ bool ReadJournalFile(const std::string& path, JournalContents* contents) {
   return parsed;
 }
 
-// Saves the record in memory as the change's commit: the commit step
-// naming it first, on the disk, then the record itself.
-bool SaveCommitting(Settings* settings, ChangeJournal* journal) {
+// Saves the record in memory as the change's commit.
+bool SaveCommitting(Settings* settings) {
   std::string bytes;
   SerializeSettings(*settings, &bytes);
-  JournalRecord commit;
-  commit.step = kStepCommit;
-  commit.length = bytes.size();
-  commit.crc = static_cast<uint32_t>(
-      crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
-  if (!AppendRecord(journal, commit, true)) return false;
   return WriteSettingsBytes(settings, bytes);
 }
 
@@ -231,6 +212,11 @@ void SerializeJournalHeader(const JournalContents& contents, std::string* out) {
   PutText(out, contents.recordFolder);
   PutText(out, contents.storeFolder);
   PutInt32(out, contents.nextCopy);
+  PutInt32(out, contents.recordThere ? 1 : 0);
+  PutInt32(out, static_cast<uint32_t>(contents.recordLength));
+  PutInt32(out, static_cast<uint32_t>(contents.recordLength >> 32));
+  PutInt32(out, static_cast<uint32_t>(contents.recordHash));
+  PutInt32(out, static_cast<uint32_t>(contents.recordHash >> 32));
   PutInt32(out, contents.indexThere ? 1 : 0);
   PutText(out, contents.index);
 }
@@ -251,10 +237,18 @@ bool ParseJournal(const unsigned char* bytes, size_t length, JournalContents* co
   uint32_t kind = 0, indexThere = 0;
   if (!reader.ReadUint32(&kind) || !reader.ReadString(&contents->modName) || !reader.ReadString(&contents->dataFolder) ||
       !reader.ReadString(&contents->recordFolder) || !reader.ReadString(&contents->storeFolder) ||
-      !reader.ReadUint32(&contents->nextCopy) ||
+      !reader.ReadUint32(&contents->nextCopy)) {
+    return false;
+  }
+  uint32_t recordThere = 0, lengthLow = 0, lengthHigh = 0, hashLow = 0, hashHigh = 0;
+  if (!reader.ReadUint32(&recordThere) || !reader.ReadUint32(&lengthLow) || !reader.ReadUint32(&lengthHigh) ||
+      !reader.ReadUint32(&hashLow) || !reader.ReadUint32(&hashHigh) || recordThere > 1 ||
       !reader.ReadUint32(&indexThere) || !reader.ReadString(&contents->index)) {
     return false;
   }
+  contents->recordThere = recordThere == 1;
+  contents->recordLength = (static_cast<uint64_t>(lengthHigh) << 32) | lengthLow;
+  contents->recordHash = (static_cast<uint64_t>(hashHigh) << 32) | hashLow;
   if (kind < kChangeInstall || kind > kChangeStoreOnly || indexThere > 1) return false;
   contents->kind = static_cast<ChangeKind>(kind);
   contents->indexThere = indexThere == 1;
@@ -286,6 +280,9 @@ JournalStart BeginChangeJournal(ChangeJournal* journal, const Settings& settings
   contents.recordFolder = RecordFolder(settings.settingsFolder);
   contents.storeFolder = settings.kept.folder;
   contents.nextCopy = settings.kept.index.nextCopy;
+  contents.recordThere = settings.stamp.present;
+  contents.recordLength = settings.stamp.length;
+  contents.recordHash = settings.stamp.hash;
   if (settings.kept.folder[0]) {
     std::string index = std::string(settings.kept.folder) + kIndexName;
     unsigned char* bytes = nullptr;
@@ -305,22 +302,20 @@ JournalStart BeginChangeJournal(ChangeJournal* journal, const Settings& settings
   }
   std::string header;
   SerializeJournalHeader(contents, &header);
+  // Written in place and synced once: a header a crash cut short is not a
+  // journal, and it announced nothing that was done, for nothing is done
+  // before it is on the disk whole.
   journal->path = contents.recordFolder + kJournalName;
-  std::string temporary = contents.recordFolder + kJournalTemporaryName;
-  FILE* file = OpenFileStream(temporary.c_str(), "wb");
+  FILE* file = OpenFileStream(journal->path.c_str(), "wb");
   if (!file) return OpenWasDenied() ? kJournalNotNeeded : kJournalFailed;
   bool written = fwrite(header.data(), 1, header.size(), file) == header.size();
   written = FlushStreamToDisk(file) && written;
-  written = fclose(file) == 0 && written;
-  if (!written || !ReplaceFileAtomically(temporary.c_str(), journal->path.c_str())) {
-    RemoveFileAt(temporary.c_str());
-    return kJournalFailed;
-  }
-  journal->file = OpenFileStream(journal->path.c_str(), "ab");
-  if (!journal->file) {
+  if (!written) {
+    fclose(file);
     RemoveFileAt(journal->path.c_str());
     return kJournalFailed;
   }
+  journal->file = file;
   return kJournalStarted;
 }
 
@@ -358,7 +353,7 @@ CommitOutcome CommitChange(Settings* settings, ChangeJournal* journal, std::vect
   }
   // The store first, keeping what it dropped: until the record commits,
   // the index as it was must still find every copy it names.
-  if (journal->broken || !SaveKeptVersions(&settings->kept, false) || !SaveCommitting(settings, journal)) {
+  if (journal->broken || !SaveKeptVersions(&settings->kept, false) || !SaveCommitting(settings)) {
     AbandonChange(settings, journal);
     return kUndone;
   }
@@ -374,7 +369,7 @@ CommitOutcome CommitChange(Settings* settings, ChangeJournal* journal, std::vect
     outcome = kCommittedInPart;
     // When this second save fails the journal stays: whoever takes the lock
     // next finds the first record committed and records them again.
-    if (!SaveCommitting(settings, journal)) {
+    if (!SaveCommitting(settings)) {
       CloseJournal(journal, false);
       return outcome;
     }
@@ -399,9 +394,11 @@ RecoveryOutcome RecoverInterruptedChange(const char* settingsFolder) {
     if (FileExists(path.c_str())) RemoveFileAt(path.c_str());
     return kNothingToRecover;
   }
-  uint64_t length = 0;
-  uint32_t crc = 0;
-  bool committed = RecordOnDisk(settingsFolder, &length, &crc) && Commits(contents, length, crc);
+  bool known = false;
+  bool committed = Committed(settingsFolder, contents, &known);
+  // A record that cannot be read now decides nothing: the journal waits
+  // for a program that can read it, and the change that found it refuses.
+  if (!known) return kNothingToRecover;
   if (!committed) {
     Undo(contents);
     RemoveFileAt(path.c_str());

@@ -4,8 +4,9 @@
 // leaves the record, the store and Data Files agreeing.
 //
 // A change commits when the record it wrote has replaced "Kelva.cfg"; the
-// journal names that record (its length and CRC-32), so whoever finds the
-// journal knows which side of the commit the change stopped on. Before the
+// journal names the record as it was before (its stamp: length and hash),
+// so whoever finds the journal knows which side of the commit the change
+// stopped on: a record that is no longer that one is the change's own. Before the
 // commit the change is undone: the files it made are deleted, the files it
 // replaced get their old bytes back from the store, the folders it made go
 // when empty, the store's index is what it was. After the commit it is
@@ -33,7 +34,7 @@ enum JournalStep : uint8_t {
   kStepReplaced = 4,      // a file whose old bytes are kept copy `copy`; undone: given them back
   kStepDelete = 5,        // a removal's file, deleted once committed
   kStepRemoveFolder = 6,  // a removal's folder, removed once committed when empty
-  kStepCommit = 7,        // a record that commits the change: `length` and `crc`
+  kStepCommit = 7,        // (no longer written: the header's record stamp tells a commit)
   kStepStayed = 8,        // a removal's file that could not be deleted: recorded again
   kStepNotMade = 9,       // the file last noted at this path as made was not made after all
 };
@@ -54,6 +55,10 @@ struct JournalContents {
   std::string recordFolder;    // the folder of the record and its journal, ending in '\'
   std::string storeFolder;     // the store's folder, "...Kelva.store\"; empty without a store
   uint32_t nextCopy = 1;       // the store's next copy number as the change began
+  // The record as the change found it: its stamp (settings/settings_file.h).
+  bool recordThere = false;
+  uint64_t recordLength = 0;
+  uint64_t recordHash = 0;
   bool indexThere = false;     // the store's index file as the change began
   std::string index;
   std::vector<JournalRecord> records;  // in the order written; a torn last one is left out

@@ -27,10 +27,10 @@ bool ReadFolder(ByteReader& reader, char* field) {
   return reader.ReadText(field, length);
 }
 
-// The stamp's hash is only ever compared within one process, so it is free
-// to be fast rather than portable: four independent lanes over 8-byte
-// words, so that a multi-megabyte record costs well under a millisecond
-// rather than a multiply chain per byte.
+// The stamp's hash: four independent lanes over 8-byte words, so that a
+// multi-megabyte record costs well under a millisecond rather than a
+// multiply chain per byte. The words are read as the x86 systems both
+// programs run on store them, so a 32-bit and a 64-bit program agree.
 uint64_t MixWord(uint64_t lane, uint64_t word) {
   lane ^= word;
   lane = (lane << 31) | (lane >> 33);
@@ -64,6 +64,31 @@ void ListRegistry(const ModRegistry& registry, NameList* list) {
     if (!IsListedMasterNameExact(registry.items[i].name)) ListAddString(list, registry.items[i].name);
   }
 }
+
+}  // namespace
+
+bool RecordStampOnDisk(const char* settingsFolder, SettingsStamp* stamp) {
+  char path[kPathCapacity];
+  *stamp = SettingsStamp();
+  if (!SettingsFilePath(settingsFolder, path, sizeof path)) return false;
+  unsigned char* bytes = nullptr;
+  size_t length = 0;
+  switch (ReadWholeFileOrMissing(path, &bytes, &length)) {
+    case kWholeFileMissing:
+      return true;
+    case kWholeFileUnread:
+      return false;
+    case kWholeFileRead:
+      break;
+  }
+  *stamp = StampOf(bytes, length);
+  free(bytes);
+  return true;
+}
+
+bool SameSettingsStamp(const SettingsStamp& a, const SettingsStamp& b) { return SameStamp(a, b); }
+
+namespace {
 
 // The file as it is on disk now; absent when it cannot be read.
 SettingsStamp StampOnDisk(const char* settingsFolder) {

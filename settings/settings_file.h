@@ -13,7 +13,9 @@
 #include "store/kept_versions.h"
 
 // What the settings file held when this process last read or wrote it: its
-// length and a hash of its bytes, to see another program's change.
+// length and a hash of its bytes, to see another program's change. The hash
+// is the same on every system and word size, so a journal may carry it from
+// one program to another.
 struct SettingsStamp {
   bool present = false;
   size_t length = 0;
@@ -84,6 +86,11 @@ void OpenRecordStore(Settings* settings);
 // Writes `bytes` (SerializeSettings's) as the whole record, as SaveSettings
 // does, without touching the store.
 bool WriteSettingsBytes(Settings* settings, const std::string& bytes);
+
+// The stamp of "Kelva.cfg" as it is on disk now: absent when there is no
+// file; false when one is there but cannot be read.
+bool RecordStampOnDisk(const char* settingsFolder, SettingsStamp* stamp);
+bool SameSettingsStamp(const SettingsStamp& a, const SettingsStamp& b);
 
 // True when "Kelva.cfg" on disk is not what this process last loaded or
 // saved (compared by length and a hash of its bytes; a file that cannot
