@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "app/counted_text.h"
 #include "datafiles/conflicts.h"
 #include "datafiles/removal_plan.h"
 #include "datafiles/verify.h"
@@ -83,7 +84,9 @@ int RunStore(const Command& self, int argc, char** argv) {
     printf("]}\n");
     return kExitOk;
   }
-  printf("%zu kept versions of %zu files, %" PRIu64 " bytes\n", versions, kept.index.paths.size(), bytes);
+  printf("%s of %s, %s\n", CountedText(static_cast<long long>(versions), "kept version", "kept versions").c_str(),
+         CountedText(static_cast<long long>(kept.index.paths.size()), "file", "files").c_str(),
+         CountedText(static_cast<long long>(bytes), "byte", "bytes").c_str());
   if (kept.damaged) printf("the index was damaged: only what could be read is shown\n");
   for (const KeptPath& path : kept.index.paths) {
     for (const KeptCopy& copy : path.kept) {

@@ -68,10 +68,10 @@ TEST(KelvactlTransfer, InstallSaysWhatCouldNotBeInstalled) {
   std::string zip = k.game.WriteOutside("Part.zip", BuildZip({{"Meshes/good.nif", "good"}, damaged}));
   ProgramRun part = k.Run({"install", zip});
   EXPECT_EQ(part.exitCode, 1);
-  EXPECT_EQ(part.out, "installed Part: 1 files, 4 Bytes\n");
+  EXPECT_EQ(part.out, "installed Part: 1 file, 4 Bytes\n");
   EXPECT_EQ(part.err,
             "kelvactl: Meshes/damaged.nif was not installed: its data is damaged\n"
-            "kelvactl: 1 files of the archive could not be installed.\n");
+            "kelvactl: 1 file of the archive could not be installed.\n");
   EXPECT_EQ(k.Run({"info", "Part"}).out, "Meshes\\good.nif\n");
 
   std::string none = k.game.WriteOutside("None.zip", BuildZip({damaged}));
@@ -103,11 +103,11 @@ TEST(KelvactlTransfer, AReplaceWhoseOldVersionCannotBeKeptIsSaid) {
   std::string zip = k.game.WriteOutside("Trees.zip", BuildZip({{"Meshes/t.nif", "new tree"}, {"Trees.esp", "plugin"}}));
   ProgramRun run = k.Run({"install", zip, "--replace"});
   EXPECT_EQ(run.exitCode, 1);
-  EXPECT_EQ(run.out, "installed Trees: 1 files, 6 Bytes\n");
+  EXPECT_EQ(run.out, "installed Trees: 1 file, 6 Bytes\n");
   EXPECT_EQ(run.err,
             "kelvactl: Meshes/t.nif was not installed: its old version could not be kept, so the file there stays as "
             "it was: the store folder could not be made or written in\n"
-            "kelvactl: 1 files of the archive could not be installed.\n");
+            "kelvactl: 1 file of the archive could not be installed.\n");
   EXPECT_EQ(k.Content("Meshes/t.nif"), "the player's tree");
   EXPECT_EQ(k.Run({"info", "Trees"}).out, "Trees.esp\n");
 }
@@ -119,16 +119,16 @@ TEST(KelvactlTransfer, InstallRefusesFilesTheGameWouldNotReadUnlessAsIs) {
   EXPECT_EQ(k.Run({"install", wrapped}).exitCode, 0);
   EXPECT_EQ(k.Run({"info", "Lanterns"}).out, "Meshes\\l.nif\n");
 
-  std::string stray = k.game.WriteOutside("Stray.zip", BuildZip({{"A/Meshes/a.nif", "a"}, {"B/Meshes/b.nif", "b"}}));
+  std::string stray = k.game.WriteOutside("Stray.zip", BuildZip({{"A/x/a.nif", "a"}, {"B/y/b.nif", "b"}}));
   ProgramRun refused = k.Run({"install", stray});
   EXPECT_EQ(refused.exitCode, 1);
   EXPECT_EQ(refused.err,
             "kelvactl: None of the files of this archive is in a folder the game reads, such as Meshes or Textures. "
             "Give --as-is to install it anyway.\n");
   EXPECT_EQ(k.Run({"info", "Stray"}).exitCode, 1);
-  EXPECT_FALSE(TestPathExists(k.game.Data("A/Meshes/a.nif")));
+  EXPECT_FALSE(TestPathExists(k.game.Data("A/x/a.nif")));
   EXPECT_EQ(k.Run({"install", stray, "--as-is"}).exitCode, 0);
-  EXPECT_EQ(k.Run({"info", "Stray"}).out, "A\\Meshes\\a.nif\nB\\Meshes\\b.nif\n");
+  EXPECT_EQ(k.Run({"info", "Stray"}).out, "A\\x\\a.nif\nB\\y\\b.nif\n");
 }
 
 TEST(KelvactlTransfer, RemoveAsksFirstAndRefusesWithoutATerminal) {
