@@ -1,6 +1,8 @@
 // Driving Kelva.exe from outside: the waits, the window searches, the input sent to it and the screenshots.
 #include "e2e/driver.h"
 
+#include <commctrl.h>
+
 #include <cstdio>
 #include <cstring>
 
@@ -89,6 +91,11 @@ int FailureCount() { return failures; }
 std::string Show(const std::string& value) { return "\"" + value + "\""; }
 std::string Show(const char* value) { return Show(std::string(value ? value : "(null)")); }
 std::string Show(long long value) { return std::to_string(value); }
+std::string Show(const std::vector<bool>& value) {
+  std::string text = "{";
+  for (bool one : value) text += one ? " checked" : " clear";
+  return text + " }";
+}
 std::string Show(const std::vector<std::string>& value) {
   std::string out = "[";
   for (size_t i = 0; i < value.size(); ++i) out += (i ? ", " : "") + Show(value[i]);
@@ -293,6 +300,46 @@ std::vector<std::string> ListItems(HWND list) {
 }
 
 int ListSelection(HWND list) { return static_cast<int>(SendMessageA(list, LB_GETCURSEL, 0, 0)); }
+
+std::vector<std::string> ListViewItems(HWND list) {
+  std::vector<std::string> items;
+  DWORD processId = 0;
+  GetWindowThreadProcessId(list, &processId);
+  HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, processId);
+  if (!process) return items;
+  const SIZE_T kText = 512;
+  char* remote = static_cast<char*>(
+      VirtualAllocEx(process, nullptr, sizeof(LVITEMA) + kText, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+  int count = static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
+  for (int i = 0; remote && i < count; ++i) {
+    LVITEMA item = {};
+    item.mask = LVIF_TEXT;
+    item.iItem = i;
+    item.pszText = remote + sizeof(LVITEMA);
+    item.cchTextMax = static_cast<int>(kText);
+    char text[kText] = "";
+    SIZE_T moved = 0;
+    if (!WriteProcessMemory(process, remote, &item, sizeof item, &moved)) break;
+    SendMessageA(list, LVM_GETITEMTEXTA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(remote));
+    if (!ReadProcessMemory(process, remote + sizeof(LVITEMA), text, kText, &moved)) break;
+    text[kText - 1] = '\0';
+    items.push_back(text);
+  }
+  if (remote) VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+  CloseHandle(process);
+  return items;
+}
+
+std::vector<bool> ListViewChecks(HWND list) {
+  std::vector<bool> checks;
+  int count = static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
+  for (int i = 0; i < count; ++i) {
+    // The state image: 1 for a clear box, 2 for a checked one.
+    LRESULT state = SendMessageA(list, LVM_GETITEMSTATE, static_cast<WPARAM>(i), LVIS_STATEIMAGEMASK);
+    checks.push_back(((state & LVIS_STATEIMAGEMASK) >> 12) == 2);
+  }
+  return checks;
+}
 
 void PressButton(HWND dialog, int id) { PostMessageA(GetDlgItem(dialog, id), BM_CLICK, 0, 0); }
 

@@ -39,6 +39,7 @@ int FailureCount();
 std::string Show(const std::string& value);
 std::string Show(const char* value);
 std::string Show(const std::vector<std::string>& value);
+std::string Show(const std::vector<bool>& value);
 std::string Show(long long value);
 inline std::string Show(int value) { return Show(static_cast<long long>(value)); }
 inline std::string Show(unsigned value) { return Show(static_cast<long long>(value)); }
@@ -127,6 +128,11 @@ bool ItemEnabled(HWND dialog, int id);
 std::string StaticTexts(HWND dialog);
 std::vector<std::string> ListItems(HWND list);
 int ListSelection(HWND list);
+// A list view's item texts, read through a buffer in the list's own
+// process (list view messages carry pointers, which no process boundary
+// translates), and whether each item's check box is checked.
+std::vector<std::string> ListViewItems(HWND list);
+std::vector<bool> ListViewChecks(HWND list);
 
 // Presses a button as a click would (BM_CLICK, posted).
 void PressButton(HWND dialog, int id);
