@@ -55,7 +55,7 @@ int RunStore(const Command& self, int argc, char** argv) {
     size_t versions = 0;
     for (const KeptPath& path : kept.index.paths) versions += path.kept.size();
     if (!ClearKeptVersions(&kept)) return Refuse("the store's index could not be written; nothing was dropped");
-    printf("dropped %zu kept versions\n", versions);
+    printf("dropped %s\n", CountedText(static_cast<long long>(versions), "kept version", "kept versions").c_str());
     return kExitOk;
   }
   size_t versions = 0;
@@ -90,7 +90,8 @@ int RunStore(const Command& self, int argc, char** argv) {
   if (kept.damaged) printf("the index was damaged: only what could be read is shown\n");
   for (const KeptPath& path : kept.index.paths) {
     for (const KeptCopy& copy : path.kept) {
-      printf("%s\t%s\t%" PRIu64 " bytes\n", path.path.c_str(), WhoseCopy(copy).c_str(), copy.size);
+      printf("%s\t%s\t%s\n", path.path.c_str(), WhoseCopy(copy).c_str(),
+             CountedText(static_cast<long long>(copy.size), "byte", "bytes").c_str());
     }
   }
   return kExitOk;
