@@ -105,6 +105,7 @@ PlacingChoice ChooseWhatIsPlaced(ArchiveSurvey* survey, const std::vector<std::s
       listed.role = kEntryPlaced;
       listed.target = within;
       anyPlaced = true;
+      if (options.empty()) continue;
       auto taken = latest.emplace(PlaceKey(listed.target), positions[i]);
       if (positions[i] > taken.first->second) taken.first->second = positions[i];
     } else if (options.empty() && ModRegistry::IsAssetName(within)) {
@@ -117,7 +118,7 @@ PlacingChoice ChooseWhatIsPlaced(ArchiveSurvey* survey, const std::vector<std::s
   }
   // A later option's file takes the place of an earlier one's, so that the
   // place is asked about and recorded once.
-  for (size_t i = 0; i < survey->entries.size(); ++i) {
+  for (size_t i = 0; !options.empty() && i < survey->entries.size(); ++i) {
     SurveyedEntry& listed = survey->entries[i];
     if (listed.role == kEntryPlaced && positions[i] < latest[PlaceKey(listed.target)]) {
       listed.role = kEntryPassedOver;
