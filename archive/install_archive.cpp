@@ -98,7 +98,8 @@ void InstallListedEntry(SecondPass* pass, const ArchiveEntry& entry, const Entry
     source.release(source.context);
     return;
   }
-  FileVerdict verdict = listed->wanted ? registry.RecordInstalledFileInCurrent(listed->target.c_str()) : kFileNotRecorded;
+  FileVerdict verdict =
+      listed->wanted ? registry.RecordInstalledFileInCurrent(listed->target.c_str()) : kFileNotRecorded;
   if (verdict != kFileRecorded) {
     // Another spelling of a file placed already would otherwise be asked
     // about as if it were there before, and replace the mod's own.
