@@ -407,7 +407,7 @@ Expectation Expect(const World& world, const ChangingCommand& command) {
 
 TEST(AllOrNothing, EveryFailurePointLeavesTheRecordAndTheDiskAgreeing) {
   World world;
-  long runs = 0;
+  long runs = 0, singleStays = 0;
   for (const ChangingCommand& command : kCommands) {
     if (command.arguments(world)[1].empty()) continue;  // no 7-Zip to pack with
     Expectation expected = Expect(world, command);
@@ -417,6 +417,13 @@ TEST(AllOrNothing, EveryFailurePointLeavesTheRecordAndTheDiskAgreeing) {
       Faulted faulted = RunFailingAt(world, command.arguments(world), failAt);
       if (!faulted.failed) break;  // the command got through all of its operations
       ++runs;
+      // One file that would not go is counted as one.
+      if (SaidToStay(faulted.run.err).size() == 1) {
+        ++singleStays;
+        EXPECT_NE(faulted.run.err.find("1 file of 'Base' could not be deleted; it stays recorded for it"),
+                  std::string::npos)
+            << faulted.run.err;
+      }
       Recover(world);
       CheckWhatIsLeft(world, expected, std::string(command.name) + ", operation " + std::to_string(failAt) + " failed",
                       faulted.run.err);
@@ -425,6 +432,7 @@ TEST(AllOrNothing, EveryFailurePointLeavesTheRecordAndTheDiskAgreeing) {
     printf("%-22s %ld file operations, each made to fail once\n", command.name, failAt - 1);
   }
   printf("%ld failed runs in all\n", runs);
+  EXPECT_GT(singleStays, 0) << "no removal left exactly one file";
 }
 
 TEST(AllOrNothing, AKilledCommandIsUndoneOrCompletedByTheNext) {
