@@ -10,8 +10,10 @@ const char kArchiveNotWrittenMessage[] = "The archive could not be written.";
 // An archive with no file for the game (empty, or only documents); the
 // window's caption is "Install".
 const char kNoFilesToInstallMessage[] = "The archive holds no files to install.";
-// printf format: the number of entries that were left out.
-const char kEntriesNotInstalledFormat[] = "%d files of the archive could not be installed.";
+// An archive whose files to install are all protected, or whose list is;
+// the window's caption is "Error", as for an archive that cannot be read.
+const char kArchiveProtectedMessage[] = "The archive is protected by a password.";
+// The count of entries left out: EntriesNotInstalledText (counted_text.h).
 const char kRemoveQuestion[] = "Are you sure you want to remove the selected plugin?";
 const char kRemoveCaption[] = "Remove";
 // A change whose record could not be saved was undone whole.

@@ -25,7 +25,15 @@ struct ArchiveEntry {
   EntryNameState nameState;
   // The uncompressed size the archive declares.
   uint64_t size;
+  // Its data is encrypted: no password is ever asked for, so it cannot be
+  // installed.
+  bool passwordProtected;
 };
+
+// Why an entry is not installed, or (as `next`'s reason for a list that
+// cannot be read from its first entry) why the archive is not: the reason
+// the install tells apart from the others.
+const char kProtectedByPassword[] = "it is protected by a password";
 
 // For a name of `length` bytes that does not fit `entry->name`: its first
 // and last bytes with "..." between them, and the state kNameTooLong.

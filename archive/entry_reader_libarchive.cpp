@@ -150,7 +150,10 @@ EntryStep NextLibarchiveEntry(void* state, ArchiveEntry* entry, const char** rea
     return kEntriesBroken;
   }
   if (status < ARCHIVE_WARN) {
-    *reason = Failure(reader, "the archive is damaged");
+    // An archive whose list itself is encrypted says so only here.
+    bool encrypted = archive_read_has_encrypted_entries(reader->archive) > 0 ||
+                     (reader->rar && RarListIsEncrypted(reader->path.c_str()));
+    *reason = encrypted ? kProtectedByPassword : Failure(reader, "the archive is damaged");
     return kEntriesBroken;
   }
   int format = archive_format(reader->archive);
@@ -163,6 +166,7 @@ EntryStep NextLibarchiveEntry(void* state, ArchiveEntry* entry, const char** rea
   reader->lastPosition = position;
   TakeName(reader->entry, entry);
   entry->size = archive_entry_size_is_set(reader->entry) ? static_cast<uint64_t>(archive_entry_size(reader->entry)) : 0;
+  entry->passwordProtected = archive_entry_is_encrypted(reader->entry) != 0;
   return kEntryListed;
 }
 
@@ -173,7 +177,7 @@ bool ReadLibarchiveEntry(void* state, unsigned char** bytes, uint32_t* length, c
   // Encryption first: the data of an encrypted RAR entry fails with
   // misleading messages.
   if (archive_entry_is_encrypted(entry)) {
-    *reason = "it is encrypted";
+    *reason = kProtectedByPassword;
     return false;
   }
   if (archive_entry_hardlink(entry) || archive_entry_symlink(entry) || archive_entry_filetype(entry) == AE_IFLNK) {

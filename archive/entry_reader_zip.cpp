@@ -103,6 +103,7 @@ EntryStep NextZipEntry(void* state, ArchiveEntry* entry, const char** reason) {
     entry->nameState = kNameUsable;
     if (reader->info.size_filename >= kEntryNameCapacity) TakeWholeLongName(reader, entry);
     entry->size = reader->info.uncompressed_size;
+    entry->passwordProtected = (reader->info.flag & 1) != 0;
     return kEntryListed;
   }
   *reason = "the archive's list of files is damaged";
@@ -130,7 +131,7 @@ bool ReadZipEntry(void* state, unsigned char** bytes, uint32_t* length, const ch
   const unz_file_info& info = reader->info;
   *bytes = nullptr;
   if ((info.flag & 1) != 0) {
-    *reason = "it is encrypted";
+    *reason = kProtectedByPassword;
     return false;
   }
   if (info.compression_method != 0 && info.compression_method != Z_DEFLATED) {

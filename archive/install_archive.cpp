@@ -14,6 +14,7 @@
 
 #include "archive/entry_reader.h"
 #include "archive/install_flow.h"
+#include "archive/install_names.h"
 #include "archive/wrapped_archive.h"
 #include "datafiles/keep_replace_prompt.h"
 #include "datafiles/place_file.h"
@@ -33,46 +34,6 @@ const char* PlaceFailure(PlaceOutcome outcome) {
     default:
       return "it could not be written";
   }
-}
-
-// The first pass. False, with the reason, when the archive cannot be read
-// at all: it does not open, or its list of entries is damaged before the
-// first.
-bool SurveyArchive(const EntryReader& reader, const char* path, ArchiveSurvey* survey, std::string* unreadable) {
-  void* state;
-  const char* reason = nullptr;
-  if (!reader.open(path, &state, &reason)) {
-    *unreadable = reason ? reason : "";
-    return false;
-  }
-  std::vector<std::string> assetNames;
-  ArchiveEntry entry;
-  EntryStep step;
-  while ((step = reader.next(state, &entry, &reason)) == kEntryListed) {
-    uint64_t place = reader.place ? reader.place(state) : 0;
-    survey->entries.push_back(SurveyedEntry{entry.name, entry.nameState, entry.size, place, false});
-    if (entry.nameState == kNameUsable && ModRegistry::IsAssetName(entry.name)) assetNames.push_back(entry.name);
-  }
-  if (step == kEntriesBroken) {
-    survey->broken = true;
-    survey->brokenReason = reason ? reason : "the archive is damaged";
-  }
-  reader.close(state);
-  if (survey->broken && survey->entries.empty()) {
-    *unreadable = survey->brokenReason;
-    return false;
-  }
-  survey->wrap = FindWrapFolders(assetNames);
-  for (SurveyedEntry& listed : survey->entries) {
-    if (listed.nameState != kNameUsable || !ModRegistry::IsAssetName(listed.name.c_str())) continue;
-    const char* name = UnwrappedName(listed.name.c_str(), survey->wrap);
-    if (LeadsOutsideDataFiles(name + ModRegistry::DataFilesPrefixLength(name))) continue;
-    listed.wanted = true;
-    ++survey->assets;
-    survey->bytesTotal += static_cast<float>(static_cast<uint32_t>(listed.size));
-    if (LandsWhereTheGameReads(name)) survey->anyWhereTheGameReads = true;
-  }
-  return true;
 }
 
 struct ReaderBytes {
@@ -111,27 +72,6 @@ int ReadAheadThreads(int asked) {
   return cores - 1 < 8 ? static_cast<int>(cores - 1) : 8;
 }
 
-// The entries for the game that the survey passed over, each said as
-// skipped: a name too long to be written, one Windows would put elsewhere
-// (a device, a stream, a name cut short), one that leads outside the Data
-// Files folder.
-void SkipRefusedNames(const ArchiveSurvey& survey, InstallReport* report) {
-  for (const SurveyedEntry& listed : survey.entries) {
-    if (listed.wanted || !ModRegistry::IsAssetName(listed.name.c_str())) continue;
-    if (listed.nameState == kNameTooLong) {
-      SkipEntry(report, listed.name.c_str(), "its name is longer than 255 bytes");
-      continue;
-    }
-    if (listed.nameState != kNameUsable) continue;
-    const char* name = UnwrappedName(listed.name.c_str(), survey.wrap);
-    if (NamesAnotherPlaceOnWindows(name)) {
-      SkipEntry(report, listed.name.c_str(), "its name is one Windows keeps for a device or does not take as written");
-    } else if (LeadsOutsideDataFiles(name + ModRegistry::DataFilesPrefixLength(name))) {
-      SkipEntry(report, listed.name.c_str(), "its name leads outside the Data Files folder");
-    }
-  }
-}
-
 }  // namespace
 
 void SkipEntry(InstallReport* report, const char* name, const char* reason) {
@@ -141,14 +81,25 @@ void SkipEntry(InstallReport* report, const char* name, const char* reason) {
 void InstallListedEntry(SecondPass* pass, const ArchiveEntry& entry, const EntryBytes& source) {
   ModRegistry& registry = *pass->workspace.registry;
   InstallReport* report = pass->report;
-  if (entry.nameState == kNameUnwritable && ModRegistry::IsAssetName(entry.name)) {
+  const std::vector<SurveyedEntry>& entries = pass->survey->entries;
+  const SurveyedEntry* listed = pass->next < entries.size() ? &entries[pass->next] : nullptr;
+  ++pass->next;
+  if (!pass->changed && (!listed || listed->name != entry.name)) {
+    // What was decided of the first listing does not hold for this one.
+    pass->changed = true;
+    SkipEntry(report, "", "the archive changed while it was installed");
+  }
+  if (pass->changed) {
+    source.release(source.context);
+    return;
+  }
+  if (entry.nameState == kNameUnwritable && LooksLikeGameFile(entry.name)) {
     SkipEntry(report, entry.name, "its name has a character this system cannot write in a file name");
     source.release(source.context);
     return;
   }
   FileVerdict verdict =
-      entry.nameState == kNameUsable ? registry.RecordFileInCurrent(UnwrappedName(entry.name, pass->survey->wrap))
-                                     : kFileNotRecorded;
+      listed->wanted ? registry.RecordInstalledFileInCurrent(listed->target.c_str()) : kFileNotRecorded;
   if (verdict != kFileRecorded) {
     // Another spelling of a file placed already would otherwise be asked
     // about as if it were there before, and replace the mod's own.
@@ -185,8 +136,8 @@ const char kNotWhereTheGameReads[] =
     "None of the files of this archive is in a folder the game reads, such as Meshes or Textures. Install it anyway?";
 
 bool InstallKeepsNoMod(const InstallReport& report) {
-  return !report.opened || report.declined || report.holdsNothing ||
-         (report.installed == 0 && !report.skipped.empty());
+  return !report.opened || report.declined || report.holdsNothing || report.passwordProtected ||
+         report.optionNeeded || !report.optionNotThere.empty() || (report.installed == 0 && !report.skipped.empty());
 }
 
 void InstallArchiveWorker(void* argument) {
@@ -197,18 +148,23 @@ void InstallArchiveWorker(void* argument) {
   StartKeepOrReplaceQuestions();
   const EntryReader& reader = *KindOfArchive(job->path).reader;
   ArchiveSurvey survey;
-  SecondPass pass = {job->workspace, &job->progress, &survey, &report, 0};
+  SecondPass pass = {job->workspace, &job->progress, &survey, &report, 0, 0, false};
   void* state;
   const char* reason = nullptr;
-  if (SurveyArchive(reader, job->path, &survey, &report.unreadable)) {
-    report.opened = true;
+  if (!SurveyArchive(reader, job->path, &survey, &report.unreadable)) {
+    report.passwordProtected = report.unreadable == kProtectedByPassword;
+    MarkDone(job->progress);
+    return;
+  }
+  report.opened = true;
+  PlacingChoice choice = ChooseWhatIsPlaced(&survey, job->options, &report);
+  // Files that would all land where the game never looks are most likely
+  // a mistake: nothing is placed unless the user says so.
+  if (choice == kPlaceOnlyIfAsked && !AskYesNoDefaultNo(kNotWhereTheGameReads, "Install")) {
+    report.declined = true;
+  } else if (choice != kPlaceNothing && MarkWhatIsRead(&survey, choice == kPlaceOnlyIfAsked, &report)) {
     SkipRefusedNames(survey, &report);
-    // Files that would all land where the game never looks are most likely
-    // a mistake: nothing is placed unless the user says so.
-    if (survey.assets > 0 && !survey.anyWhereTheGameReads &&
-        !AskYesNoDefaultNo(kNotWhereTheGameReads, "Install")) {
-      report.declined = true;
-    } else if (ExtractWithReadAhead(reader, job->path, survey, ReadAheadThreads(job->readAheadThreads), &pass)) {
+    if (ExtractWithReadAhead(reader, job->path, survey, ReadAheadThreads(job->readAheadThreads), &pass)) {
       // Done on the threads.
     } else if (reader.open(job->path, &state, &reason)) {
       ExtractInTurn(reader, state, &pass);
@@ -219,25 +175,40 @@ void InstallArchiveWorker(void* argument) {
     }
     // Entries the base game lists were taken by no mod either: an archive
     // of nothing else has nothing of its own to install.
-    report.holdsNothing = report.opened && !report.declined && report.accepted == 0 && report.skipped.empty();
+    report.holdsNothing = report.opened && report.accepted == 0 && report.skipped.empty();
   }
   MarkDone(job->progress);
 }
 
 InstallOutcome InstallArchive(const Workspace& workspace, const char* archivePath, const char* modName,
-                              InstallReport* report) {
+                              InstallReport* report, const std::vector<std::string>& options) {
   if (!workspace.registry->AddMod(modName)) return kInstallNameTaken;
   char title[kTitleCapacity];
   snprintf(title, sizeof title, "Installing %s%s", modName, KindOfArchive(archivePath).extension);
   InstallJob job;
   job.workspace = workspace;
   job.path = archivePath;
+  job.options = options;
   RunBackgroundJob(job.progress, InstallArchiveWorker, &job, title);
   *report = job.report;
   if (!InstallKeepsNoMod(job.report)) return kInstallDone;
   // Only the entry this call added is forgotten; it is still current.
   workspace.registry->ForgetCurrent();
+  if (job.report.passwordProtected) return kInstallProtected;
+  if (job.report.optionNeeded) return kInstallNeedsOption;
+  if (!job.report.optionNotThere.empty()) return kInstallNoSuchOption;
   if (!job.report.opened) return kInstallUnreadable;
   if (job.report.declined) return kInstallDeclined;
   return job.report.holdsNothing ? kInstallNoFiles : kInstallNothingInstalled;
+}
+
+bool ListArchiveOptions(const char* archivePath, std::vector<std::string>* options, InstallReport* report) {
+  ArchiveSurvey survey;
+  if (!SurveyArchive(*KindOfArchive(archivePath).reader, archivePath, &survey, &report->unreadable)) {
+    report->passwordProtected = report->unreadable == kProtectedByPassword;
+    return false;
+  }
+  report->opened = true;
+  *options = survey.options;
+  return true;
 }

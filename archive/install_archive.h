@@ -19,6 +19,9 @@ struct InstallJob {
   const char* path = nullptr;
   InstallReport report;
   int readAheadThreads = -1;
+  // The options chosen, in the order they install, for an archive of
+  // options (archive_options.h).
+  std::vector<std::string> options;
   ProgressState progress;
 };
 
@@ -28,6 +31,9 @@ enum InstallOutcome {
   kInstallNoFiles,           // the archive holds no file for the game: no mod was added
   kInstallNothingInstalled,  // no file for the game could be installed: no mod was added
   kInstallDeclined,          // the user would not install files the game does not read: no mod was added
+  kInstallProtected,         // the archive is protected by a password: no mod was added
+  kInstallNeedsOption,       // an archive of options, and none was chosen: `report.options` lists them
+  kInstallNoSuchOption,      // an option chosen is not there (`report.optionNotThere`): nothing was done
   kInstallDone,              // the mod is recorded; `skipped` lists what was left out
 };
 
@@ -36,9 +42,14 @@ enum InstallOutcome {
 extern const char kNotWhereTheGameReads[];
 
 // Adds the entry `modName` to the workspace's registry, runs the install
-// job and keeps the entry or forgets it again as the outcome says.
+// job with the `options` chosen (for an archive of options) and keeps the
+// entry or forgets it again as the outcome says.
 InstallOutcome InstallArchive(const Workspace& workspace, const char* archivePath, const char* modName,
-                              InstallReport* report);
+                              InstallReport* report, const std::vector<std::string>& options = {});
+// The options of the archive in name order, none for an archive that is
+// not one of options; false, with `report` saying why (unreadable or
+// protected by a password), when it cannot be listed. Reads the list only.
+bool ListArchiveOptions(const char* archivePath, std::vector<std::string>* options, InstallReport* report);
 // The job's worker; `job` is an InstallJob. Its workspace's current mod
 // receives the files.
 void InstallArchiveWorker(void* job);

@@ -27,5 +27,16 @@ struct InstallReport {
   // No entry of the archive was one the mod could take (an empty archive,
   // or only documents and folders), and none was left out.
   bool holdsNothing = false;
+  // Every file to install is protected by a password, or the archive's
+  // list is.
+  bool passwordProtected = false;
+  // The archive is one of options (its folders, in name order) and none
+  // was chosen, or one chosen is not among them.
+  std::vector<std::string> options;
+  bool optionNeeded = false;
+  std::string optionNotThere;
+  // Files not placed because the game would not read them where they lie
+  // (documents, pictures), as the archive spells them.
+  std::vector<std::string> leftOut;
   std::vector<InstallSkip> skipped;
 };

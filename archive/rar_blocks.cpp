@@ -157,3 +157,18 @@ bool RarBlocksEndWhole(const char* path) {
   if (memcmp(head, kRar4Signature, sizeof kRar4Signature) == 0) return Rar4EndsWhole(open);
   return true;
 }
+
+bool RarListIsEncrypted(const char* path) {
+  OpenFile open;
+  unsigned char head[kHeadBytes] = {};
+  size_t got = Open(path, &open) ? ReadHead(open, 0, head) : 0;
+  if (got < 8 || memcmp(head, kRar4Signature, 6) != 0) return false;
+  if (head[6] == 0x00) {
+    // RAR 4: bit 7 of the main header's flags.
+    return got >= 12 && head[9] == 0x73 && (head[10] & 0x80) != 0;
+  }
+  if (head[6] != 0x01 || head[7] != 0x00) return false;
+  ByteReader reader(head + 8, got - 8);
+  uint64_t headerSize, type;
+  return reader.Skip(4) && ReadVint(reader, &headerSize) && ReadVint(reader, &type) && type == kRar5EncryptionHeader;
+}

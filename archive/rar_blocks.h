@@ -1,6 +1,7 @@
 // What the RAR reader needs to know of a RAR file's own blocks that
 // libarchive does not say: whether it is one volume of a set, and whether
-// its chain of blocks ends whole or runs past the end of the file.
+// its chain of blocks ends whole or runs past the end of the file, and
+// whether its list of files is encrypted.
 #pragma once
 
 // True when the main header marks the archive as one volume of a
@@ -14,3 +15,8 @@ bool IsRarVolume(const char* path);
 // reaches its end block, and when it cannot be followed (a damaged or
 // encrypted header, which the library judges).
 bool RarBlocksEndWhole(const char* path);
+
+// True when the list of files itself is encrypted (RAR 5's encryption
+// header before every other, RAR 4's main header flag): no entry can be
+// read without the password.
+bool RarListIsEncrypted(const char* path);

@@ -6,12 +6,14 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/app_state.h"
 #include "archive/install_archive.h"
@@ -52,6 +54,14 @@ inline void FuzzInstall(const uint8_t* data, size_t size, const char* scratchNam
   job.workspace = AppWorkspace();
   job.path = scratch.archive.c_str();
   InstallArchiveWorker(&job);
+  // An archive of options installs nothing until they are chosen: every
+  // one of them then, the last first, so that later ones take places.
+  if (!job.report.options.empty()) {
+    std::vector<std::string> options = job.report.options;
+    std::reverse(options.begin(), options.end());
+    job.options = options;
+    InstallArchiveWorker(&job);
+  }
 
   // Beside the Data Files folder the game folder holds nothing new.
   for (const fs::directory_entry& entry : fs::directory_iterator(scratch.game)) {

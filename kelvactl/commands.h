@@ -102,6 +102,7 @@ int RunInfo(const Command& self, int argc, char** argv);
 int RunRename(const Command& self, int argc, char** argv);
 int RunSettings(const Command& self, int argc, char** argv);
 int RunInstall(const Command& self, int argc, char** argv);
+int RunOptions(const Command& self, int argc, char** argv);
 int RunRemove(const Command& self, int argc, char** argv);
 int RunArchive(const Command& self, int argc, char** argv);
 int RunScanArchive(const Command& self, int argc, char** argv);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "app/app_state.h"
+#include "app/counted_text.h"
 #include "app/messages.h"
 #include "app/size_text.h"
 #include "kelvactl/commands.h"
@@ -46,5 +47,5 @@ int ChooseModName(const char* given, const char* path, char* out) {
 void PrintModSummary(const char* verb, const ModRecord& record) {
   char size[64];
   FormatSizeText(record.totalSize, size, sizeof size);
-  printf("%s %s: %d files, %s\n", verb, record.name, record.fileCount, size);
+  printf("%s %s: %s, %s\n", verb, record.name, CountedText(record.fileCount, "file", "files").c_str(), size);
 }

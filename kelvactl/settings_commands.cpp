@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "app/counted_text.h"
 #include "app/messages.h"
 #include "app/transaction.h"
 #include "app/size_text.h"
@@ -78,7 +79,8 @@ void DumpText(uint32_t version) {
   printf("mods             %d\n", app.settings.registry.count);
   for (int32_t i = 0; i < app.settings.registry.count; ++i) {
     const ModRecord& record = app.settings.registry.items[i];
-    printf("\n%s  (%u bytes, %d files)\n", record.name, record.totalSize, record.fileCount);
+    printf("\n%s  (%s, %s)\n", record.name, CountedText(record.totalSize, "byte", "bytes").c_str(),
+           CountedText(record.fileCount, "file", "files").c_str());
     for (int32_t f = 0; f < record.fileCount; ++f) printf("  %s\n", record.files[f]);
   }
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "app/counted_text.h"
 #include "datafiles/conflicts.h"
 #include "datafiles/removal_plan.h"
 #include "datafiles/verify.h"
@@ -54,7 +55,7 @@ int RunStore(const Command& self, int argc, char** argv) {
     size_t versions = 0;
     for (const KeptPath& path : kept.index.paths) versions += path.kept.size();
     if (!ClearKeptVersions(&kept)) return Refuse("the store's index could not be written; nothing was dropped");
-    printf("dropped %zu kept versions\n", versions);
+    printf("dropped %s\n", CountedText(static_cast<long long>(versions), "kept version", "kept versions").c_str());
     return kExitOk;
   }
   size_t versions = 0;
@@ -83,11 +84,14 @@ int RunStore(const Command& self, int argc, char** argv) {
     printf("]}\n");
     return kExitOk;
   }
-  printf("%zu kept versions of %zu files, %" PRIu64 " bytes\n", versions, kept.index.paths.size(), bytes);
+  printf("%s of %s, %s\n", CountedText(static_cast<long long>(versions), "kept version", "kept versions").c_str(),
+         CountedText(static_cast<long long>(kept.index.paths.size()), "file", "files").c_str(),
+         CountedText(static_cast<long long>(bytes), "byte", "bytes").c_str());
   if (kept.damaged) printf("the index was damaged: only what could be read is shown\n");
   for (const KeptPath& path : kept.index.paths) {
     for (const KeptCopy& copy : path.kept) {
-      printf("%s\t%s\t%" PRIu64 " bytes\n", path.path.c_str(), WhoseCopy(copy).c_str(), copy.size);
+      printf("%s\t%s\t%s\n", path.path.c_str(), WhoseCopy(copy).c_str(),
+             CountedText(static_cast<long long>(copy.size), "byte", "bytes").c_str());
     }
   }
   return kExitOk;

@@ -1,14 +1,16 @@
-// install, remove, archive, scan-archive: the window's transfer commands,
-// with the questions asked on the terminal.
+// install, options, remove, archive, scan-archive: the window's transfer
+// commands, with the questions asked on the terminal.
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "app/app_state.h"
+#include "app/counted_text.h"
 #include "app/messages.h"
 #include "app/transaction.h"
 #include "archive/archive_mod.h"
+#include "archive/archive_options.h"
 #include "archive/install_archive.h"
 #include "datafiles/remove.h"
 #include "kelvactl/arguments.h"
@@ -36,15 +38,54 @@ int RefuseSkippedEntries(const InstallReport& report) {
       fprintf(stderr, "kelvactl: %s was not installed: %s\n", skip.name.c_str(), skip.reason.c_str());
     }
   }
-  return Refuse(kEntriesNotInstalledFormat, static_cast<int>(report.skipped.size()));
+  return Refuse("%s", EntriesNotInstalledText(static_cast<long long>(report.skipped.size())).c_str());
+}
+
+// An archive that could not be listed: protected, or unreadable with what
+// the reader could tell of it.
+int RefuseArchive(const InstallReport& report) {
+  if (report.passwordProtected) return Refuse("%s", kArchiveProtectedMessage);
+  if (report.unreadable.empty()) return Refuse("%s", kArchiveUnreadableMessage);
+  Refuse("%s", kArchiveUnreadableMessage);
+  return Refuse("%s", report.unreadable.c_str());
+}
+
+// The refusal, then the options one a line.
+int RefuseOptions(const std::vector<std::string>& options, const std::string& refusal) {
+  int refused = Refuse("%s", refusal.c_str());
+  for (const std::string& option : options) fprintf(stderr, "  %s\n", option.c_str());
+  return refused;
+}
+
+// The options asked for against those the archive has: none for an
+// archive of options names them, one that is not there is refused.
+int RefuseChosenOptions(const std::vector<std::string>& options, const std::string& notThere, bool needed) {
+  if (needed) {
+    return RefuseOptions(options, "the archive holds options: give --option NAME for each to install, in the order "
+                                  "to install them, of:");
+  }
+  if (options.empty()) return Refuse("the archive has no options, so '%s' is not there", notThere.c_str());
+  return RefuseOptions(options, "the archive has no option named '" + notThere + "'; it has:");
+}
+
+// install --verbose: what the install passed over as no file for the game.
+void PrintLeftOut(const InstallReport& report) {
+  for (const std::string& name : report.leftOut) printf("left out, not a file the game reads: %s\n", name.c_str());
+}
+
+std::vector<std::string> ChosenOptions(const ParsedArguments& arguments) {
+  std::vector<std::string> chosen;
+  auto given = arguments.given.find("--option");
+  if (given != arguments.given.end()) chosen.assign(given->second.begin(), given->second.end());
+  return chosen;
 }
 
 }  // namespace
 
 int RunInstall(const Command& self, int argc, char** argv) {
-  static const OptionSpec kOptions[] = {
-      {"--name", true}, {"--keep", false}, {"--replace", false}, {"--as-is", false}, {"--activate", false},
-      {nullptr, false}};
+  static const OptionSpec kOptions[] = {{"--name", true},   {"--keep", false},   {"--replace", false},
+                                        {"--as-is", false}, {"--option", true},  {"--verbose", false},
+                                        {"--activate", false}, {nullptr, false}};
   ParsedArguments arguments;
   if (int bad = ParseArguments(self, argc, argv, kOptions, 1, &arguments)) return bad;
   if (arguments.positional.empty()) return UsageError(self, "expected the archive to install");
@@ -56,8 +97,19 @@ int RunInstall(const Command& self, int argc, char** argv) {
   if (arguments.Has("--keep")) answers.keepOrReplace = kAnswerNo;
   if (arguments.Has("--replace")) answers.keepOrReplace = kAnswerYes;
   char modName[kModNameCapacity];
-  int chosen = ChooseModName(arguments.Value("--name"), archivePath, modName);
-  if (chosen != kExitOk) return chosen;
+  int named = ChooseModName(arguments.Value("--name"), archivePath, modName);
+  if (named != kExitOk) return named;
+  // The options are judged before anything is written, the journal too;
+  // an archive that cannot be listed is said by the install itself.
+  std::vector<std::string> chosen = ChosenOptions(arguments);
+  std::vector<std::string> options;
+  InstallReport listing;
+  if (ListArchiveOptions(archivePath, &options, &listing)) {
+    const std::string* notThere = OptionNotThere(chosen, options);
+    if ((!options.empty() && chosen.empty()) || notThere) {
+      return RefuseChosenOptions(options, notThere ? *notThere : "", chosen.empty());
+    }
+  }
   if (int refused = BeginChange()) return refused;
   bool located = LoadWithDataFolder();
   if (int refused = RefuseUnreadRecord()) return refused;
@@ -72,16 +124,20 @@ int RunInstall(const Command& self, int argc, char** argv) {
   Transaction transaction;
   if (!BeginTransaction(&transaction, kChangeInstall, modName)) return RefuseJournal();
   InstallReport report;
-  InstallOutcome outcome = InstallArchive(transaction.workspace, archivePath, modName, &report);
+  InstallOutcome outcome = InstallArchive(transaction.workspace, archivePath, modName, &report, chosen);
   if (outcome != kInstallDone) AbandonTransaction(&transaction);
+  bool verbose = arguments.Has("--verbose");
+  if (verbose && outcome != kInstallDone) PrintLeftOut(report);
   switch (outcome) {
     case kInstallNameTaken:
       return Refuse("a mod named '%s' already exists", modName);
     case kInstallUnreadable:
+    case kInstallProtected:
       // The window's sentence, then what the reader could tell of it.
-      if (report.unreadable.empty()) return Refuse("%s", kArchiveUnreadableMessage);
-      Refuse("%s", kArchiveUnreadableMessage);
-      return Refuse("%s", report.unreadable.c_str());
+      return RefuseArchive(report);
+    case kInstallNeedsOption:
+    case kInstallNoSuchOption:
+      return RefuseChosenOptions(report.options, report.optionNotThere, report.optionNeeded);
     case kInstallNoFiles:
       return Refuse("%s", kNoFilesToInstallMessage);
     case kInstallNothingInstalled:
@@ -97,12 +153,34 @@ int RunInstall(const Command& self, int argc, char** argv) {
   FormatSizeText(app.settings.registry.Current()->totalSize, size, sizeof size);
   std::vector<std::string> placed = PluginsOfMod(*app.settings.registry.Current());
   if (CommitTransaction(&transaction) == kUndone) return Refuse("%s", kNotSavedNothingChangedMessage);
-  printf("installed %s: %d files, %s\n", modName, files, size);
+  printf("installed %s: %s, %s\n", modName, CountedText(files, "file", "files").c_str(), size);
+  if (verbose) PrintLeftOut(report);
   // Morrowind.ini changes only once the install is saved: an install that
   // was undone activates nothing.
   int activated = arguments.Has("--activate") ? ActivatePlacedPlugins(placed) : kExitOk;
   if (!report.skipped.empty()) return RefuseSkippedEntries(report);
   return activated;
+}
+
+int RunOptions(const Command& self, int argc, char** argv) {
+  static const OptionSpec kOptions[] = {{"--json", false}, {nullptr, false}};
+  ParsedArguments arguments;
+  if (int bad = ParseArguments(self, argc, argv, kOptions, 1, &arguments)) return bad;
+  if (arguments.positional.empty()) return UsageError(self, "expected the archive");
+  std::vector<std::string> options;
+  InstallReport report;
+  if (!ListArchiveOptions(arguments.positional[0], &options, &report)) return RefuseArchive(report);
+  if (arguments.Has("--json")) {
+    printf("[");
+    for (size_t i = 0; i < options.size(); ++i) {
+      if (i) putchar(',');
+      PutJsonString(stdout, options[i].c_str());
+    }
+    printf("]\n");
+    return kExitOk;
+  }
+  for (const std::string& option : options) printf("%s\n", option.c_str());
+  return kExitOk;
 }
 
 int RunRemove(const Command& self, int argc, char** argv) {
@@ -160,8 +238,9 @@ int RunRemove(const Command& self, int argc, char** argv) {
     fprintf(stderr, "kelvactl: %s stayed: it could not be deleted (in use, read-only or locked)\n", file.c_str());
   }
   DeactivateRemovedPlugins(plugins);
-  return Refuse("%d files of '%s' could not be deleted; they stay recorded for it", static_cast<int>(stayed.size()),
-                name);
+  return Refuse(stayed.size() == 1 ? "%s of '%s' could not be deleted; it stays recorded for it"
+                                   : "%s of '%s' could not be deleted; they stay recorded for it",
+                CountedText(static_cast<long long>(stayed.size()), "file", "files").c_str(), name);
 }
 
 int RunArchive(const Command& self, int argc, char** argv) {
@@ -201,6 +280,6 @@ int RunScanArchive(const Command& self, int argc, char** argv) {
   int files = record ? record->fileCount : 0;
   app.settings.registry.ForgetCurrent();
   if (archived != kArchiveWritten) return Refuse("%s", kArchiveNotWrittenMessage);
-  printf("archived %s: %d files\n", ShownModName(temporaryName), files);
+  printf("archived %s: %s\n", ShownModName(temporaryName), CountedText(files, "file", "files").c_str());
   return kExitOk;
 }

@@ -252,9 +252,13 @@ bool ModRegistry::RenameCurrent(const char* newName) {
 }
 
 FileVerdict ModRegistry::RecordFileInCurrent(const char* fileName) {
+  if (Current() && !IsAssetName(fileName)) return kFileNotAnAsset;
+  return RecordInstalledFileInCurrent(fileName);
+}
+
+FileVerdict ModRegistry::RecordInstalledFileInCurrent(const char* fileName) {
   ModRecord* record = Current();
   if (!record) return kFileNotRecorded;
-  if (!IsAssetName(fileName)) return kFileNotAnAsset;
   int prefix = DataFilesPrefixLength(fileName);
   if (LeadsOutsideDataFiles(fileName + prefix)) return kFileLeadsOutside;
   char* stored = DuplicateText(fileName + prefix);

@@ -73,6 +73,10 @@ struct ModRegistry {
   // master entry lists it already is asked of that stored form, ignoring
   // case, so that "Textures/t.dds" and "textures\T.DDS" are one file.
   FileVerdict RecordFileInCurrent(const char* fileName);
+  // The same for a name of any type: an install decides by rules of its
+  // own which files it places, and a name recorded once may be recorded
+  // again (a file a removal could not delete).
+  FileVerdict RecordInstalledFileInCurrent(const char* fileName);
   bool AddFileToCurrent(const char* fileName) { return RecordFileInCurrent(fileName) == kFileRecorded; }
   // Drops the current mod's last file name again: an install entry that
   // could not be placed is not recorded.

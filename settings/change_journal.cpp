@@ -427,7 +427,8 @@ void RecordStayedFiles(ModRegistry& registry, const std::string& modName, const 
   if (!registry.SelectMod(modName.c_str()) && !registry.AddMod(modName.c_str())) return;
   for (const std::string& path : stayed) {
     std::string name = path.substr(path.compare(0, dataFolder.size(), dataFolder) == 0 ? dataFolder.size() : 0);
-    if (!registry.AddFileToCurrent(name.c_str())) continue;
+    // Whatever an install placed, not only the scans' assets.
+    if (registry.RecordInstalledFileInCurrent(name.c_str()) != kFileRecorded) continue;
     FILE* file = OpenFileStream(path.c_str(), "rb");
     uint64_t length = 0;
     if (file && StreamLength(file, &length)) registry.Current()->totalSize += static_cast<uint32_t>(length);

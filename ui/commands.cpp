@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "app/counted_text.h"
 #include "app/messages.h"
 #include "app/transaction.h"
 #include "archive/archive_mod.h"
@@ -24,6 +25,7 @@
 #include "ui/file_dialog.h"
 #include "ui/message_box.h"
 #include "ui/mod_list.h"
+#include "ui/options_dialog.h"
 #include "ui/plugin_commands.h"
 #include "ui/record_guard.h"
 #include "ui/resource_ids.h"
@@ -113,14 +115,43 @@ CommitOutcome CommitInWindow(HWND window, Transaction* transaction, std::vector<
   return outcome;
 }
 
+// At most this many files are named in a message box, then how many more.
+const size_t kShown = 10;
+
 // The files a removal could not delete, which stay listed for their mod.
 void ShowStayedFiles(HWND window, const char* modName, const std::vector<std::string>& stayed) {
-  std::string text = std::string("These files of ") + modName +
-                     " could not be deleted (in use, read-only or locked) and stay listed for it:";
-  const size_t kShown = 10;
+  std::string text = stayed.size() == 1 ? std::string("This file of ") + modName +
+                                              " could not be deleted (in use, read-only or locked) and stays listed for it:"
+                                        : std::string("These files of ") + modName +
+                                              " could not be deleted (in use, read-only or locked) and stay listed for it:";
   for (size_t i = 0; i < stayed.size() && i < kShown; ++i) text += "\n" + stayed[i];
   if (stayed.size() > kShown) text += "\nand " + std::to_string(stayed.size() - kShown) + " more";
   ShowMessageBox(window, text.c_str(), "Remove");
+}
+
+// The entries an install left out, the first ones named with why.
+void ShowSkippedEntries(HWND window, const std::vector<InstallSkip>& skipped) {
+  std::string text = EntriesNotInstalledText(static_cast<long long>(skipped.size())) + "\n";
+  for (size_t i = 0; i < skipped.size() && i < kShown; ++i) {
+    const InstallSkip& skip = skipped[i];
+    text += "\n" + (skip.name.empty() ? std::string("The rest of the archive") : skip.name) + ": " + skip.reason;
+  }
+  if (skipped.size() > kShown) text += "\nand " + std::to_string(skipped.size() - kShown) + " more";
+  ShowMessageBox(window, text.c_str(), "Install");
+}
+
+// For an archive of options, which to install: asked before the change
+// begins, so that no other program waits on the choosing, and after the
+// name is judged, so that a name in use is said first. True to go on,
+// with `chosen` empty for an archive without options (or one that cannot
+// be listed, which the install says).
+bool ChooseOptions(HWND window, const char* path, std::vector<std::string>* chosen) {
+  std::vector<std::string> options;
+  InstallReport listing;
+  if (!ListArchiveOptions(path, &options, &listing) || options.empty()) return true;
+  char name[kModNameCapacity];
+  if (!RefreshRecordIfChanged(window) || !AcceptNewModName(window, ModNameFromFile(path, name), name)) return false;
+  return AskForOptions(window, options, chosen);
 }
 
 }  // namespace
@@ -176,10 +207,11 @@ void DoInstall(HWND window) {
 
 namespace {
 
-// The install under its change of the record; `placed` receives the
-// plugins the new mod placed, for the question that follows once the lock
-// is let go.
-void InstallUnderLock(HWND window, const char* path, char* name, std::vector<std::string>* placed) {
+// The install under its change of the record, of the options `chosen`
+// (none for an archive without options); `placed` receives the plugins the
+// new mod placed, for the question that follows once the lock is let go.
+void InstallUnderLock(HWND window, const char* path, const std::vector<std::string>& chosen, char* name,
+                      std::vector<std::string>* placed) {
   // The name is judged on the record as it is once the change has begun.
   RecordChangeInWindow change(window);
   if (!change.held) return;
@@ -187,38 +219,49 @@ void InstallUnderLock(HWND window, const char* path, char* name, std::vector<std
   Transaction transaction;
   if (!BeginInWindow(window, &transaction, kChangeInstall, name)) return;
   InstallReport report;
-  InstallOutcome outcome = InstallArchive(transaction.workspace, path, name, &report);
+  InstallOutcome outcome = InstallArchive(transaction.workspace, path, name, &report, chosen);
   if (outcome != kInstallDone) AbandonTransaction(&transaction);
-  if (outcome == kInstallNameTaken || outcome == kInstallDeclined) return;
-  if (outcome == kInstallUnreadable) {
-    ShowMessageBox(window, kArchiveUnreadableMessage, "Error");
-    return;
+  switch (outcome) {
+    case kInstallNameTaken:
+    case kInstallDeclined:
+      return;
+    case kInstallUnreadable:
+      ShowMessageBox(window, kArchiveUnreadableMessage, "Error");
+      return;
+    case kInstallProtected:
+      ShowMessageBox(window, kArchiveProtectedMessage, "Error");
+      return;
+    case kInstallNeedsOption:
+    case kInstallNoSuchOption:
+      // Its options were not those chosen from a moment ago.
+      ShowMessageBox(window, "The archive changed while it was installed.", "Error");
+      return;
+    case kInstallNoFiles:
+      ShowMessageBox(window, kNoFilesToInstallMessage, "Install");
+      return;
+    case kInstallNothingInstalled:
+      break;
+    case kInstallDone: {
+      // The list shows the mod only once the record holding it is saved,
+      // and only a saved install offers its plugins.
+      std::vector<std::string> plugins = PluginsOfMod(*app.settings.registry.Current());
+      if (CommitInWindow(window, &transaction) == kUndone) return;
+      AddListedName(window, name);
+      *placed = plugins;
+      break;
+    }
   }
-  if (outcome == kInstallNoFiles) {
-    ShowMessageBox(window, kNoFilesToInstallMessage, "Install");
-    return;
-  }
-  // The list shows the mod only once the record holding it is saved, and
-  // only a saved install offers its plugins.
-  if (outcome == kInstallDone) {
-    std::vector<std::string> plugins = PluginsOfMod(*app.settings.registry.Current());
-    if (CommitInWindow(window, &transaction) == kUndone) return;
-    AddListedName(window, name);
-    *placed = plugins;
-  }
-  if (!report.skipped.empty()) {
-    char text[96];
-    snprintf(text, sizeof text, kEntriesNotInstalledFormat, static_cast<int>(report.skipped.size()));
-    ShowMessageBox(window, text, "Install");
-  }
+  if (!report.skipped.empty()) ShowSkippedEntries(window, report.skipped);
 }
 
 }  // namespace
 
 void DoInstallOf(HWND window, const char* path) {
+  std::vector<std::string> chosen;
+  if (!ChooseOptions(window, path, &chosen)) return;
   char name[kModNameCapacity] = "";
   std::vector<std::string> placed;
-  InstallUnderLock(window, path, name, &placed);
+  InstallUnderLock(window, path, chosen, name, &placed);
   if (!placed.empty()) OfferToActivate(window, name, placed);
 }
 

@@ -49,7 +49,8 @@ INT_PTR CALLBACK InfoDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
       FillInfo(dialog);
       return TRUE;
     case WM_COMMAND:
-      if (LOWORD(wParam) != IDOK) return FALSE;
+      // OK, and Escape as Cancel would.
+      if (LOWORD(wParam) != IDOK && LOWORD(wParam) != IDCANCEL) return FALSE;
       EndDialog(dialog, 0);
       return TRUE;
     case WM_CLOSE:

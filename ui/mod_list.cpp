@@ -45,7 +45,14 @@ void UpdateSelectionInfo(HWND window) {
     text[0] = '\0';
   }
   SetDlgItemTextA(window, IDC_SIZE_DISPLAY, text);
+  // A button that is disabled while it has the focus keeps it, and then
+  // Tab and the arrow keys do nothing (Remove, once its mod is gone): the
+  // list takes it back.
+  HWND focus = GetFocus();
   for (int id : kSelectionButtons) EnableWindow(GetDlgItem(window, id), selected);
+  if (focus && GetParent(focus) == window && !IsWindowEnabled(focus)) {
+    SendMessageA(window, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(ModListBox(window)), TRUE);
+  }
   for (int id : kSelectionMenuItems) EnableMenuItem(menu, id, MF_BYCOMMAND | (selected ? MF_ENABLED : MF_GRAYED));
 }
 

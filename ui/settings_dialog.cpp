@@ -1,5 +1,5 @@
 // The Settings dialog. Both folders change the moment the user picks them;
-// OK, the only way out, takes the check box. The caller derives the Data
+// OK takes the check box, Escape leaves it as it was. The caller derives the Data
 // Files folder again and saves afterwards.
 #include <windows.h>
 
@@ -61,6 +61,10 @@ INT_PTR CALLBACK SettingsDialogProc(HWND dialog, UINT message, WPARAM wParam, LP
         case IDOK:
           app.settings.header.promptOnRemove = IsDlgButtonChecked(dialog, IDC_PROMPT_ON_REMOVE) == BST_CHECKED ? 1 : 0;
           EndDialog(dialog, 1);
+          return TRUE;
+        case IDCANCEL:
+          // Escape, as Cancel would: the check box stays as it was.
+          EndDialog(dialog, 0);
           return TRUE;
       }
       return FALSE;

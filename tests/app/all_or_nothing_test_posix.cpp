@@ -60,7 +60,7 @@ struct World {
   KelvactlGame game;
   std::string root = game.game.scratch.Path();
   std::string data = game.game.scratch.At("game/Data Files");
-  std::string zip, sevenZip, plugin, out;
+  std::string zip, sevenZip, optionsZip, plugin, out;
   std::string pristine;  // the prepared folder, copied back before each run
 
   World() {
@@ -76,7 +76,8 @@ struct World {
     Put("Loose.esp", "TES3 names o0.nif among others and a.wav");
     std::string base = game.game.WriteOutside(
         "base.zip", BuildZip({{"Meshes/base/b0.nif", "base mesh 0"}, {"Meshes/base/b1.nif", "base mesh 1"},
-                              {"Textures/orig/t0.dds", "base's texture 0"}, {"Base.esp", "base plugin"}}));
+                              {"Textures/orig/t0.dds", "base's texture 0"}, {"Base.esp", "base plugin"},
+                              {"MWSE/mods/base/main.lua", "base script"}}));
     EXPECT_EQ(game.Run({"install", base, "--name", "Base", "--replace"}).exitCode, 0);
     EXPECT_EQ(game.Run({"settings", "--prompt-on-remove", "yes"}).exitCode, 0);
     std::vector<ZipEntryPlan> entries = {{"Meshes/new/n0.nif", "new mesh 0"},
@@ -96,6 +97,16 @@ struct World {
       entries.push_back({"Meshes/many/m" + std::to_string(i) + ".nif", std::string(200 + i, 'm')});
     }
     zip = game.game.WriteOutside("New.zip", BuildZip(entries));
+    // Two options over the same files: the later one's take the places.
+    optionsZip = game.game.WriteOutside(
+        "Options.zip", BuildZip({{"Opt/00 Core/Meshes/orig/o0.nif", "core mesh 0"},
+                                 {"Opt/00 Core/Meshes/opt/c.nif", "core mesh"},
+                                 {"Opt/00 Core/MWSE/mods/opt/main.lua", "core script"},
+                                 {"Opt/00 Core/Opt.esp", "core plugin"},
+                                 {"Opt/01 Extra/Meshes/orig/o0.nif", "extra mesh 0"},
+                                 {"Opt/01 Extra/Meshes/orig/o1.nif", "extra mesh 1"},
+                                 {"Opt/01 Extra/MWSE/mods/opt/main.lua", "extra script"},
+                                 {"Opt/readme.txt", "not placed"}}));
     std::string unpacked = root + "unpacked/";
     for (const ZipEntryPlan& entry : entries) WriteTestFile(unpacked + entry.name, entry.data);
     sevenZip = root + "New7.7z";
@@ -253,7 +264,13 @@ bool AfterWithSaidSkips(const std::string& record, const Expectation& expected, 
       bool isSaid = said.find("was not read") != std::string::npos;
       for (size_t at = 0; !isSaid && (at = said.find(" was not installed", at)) != std::string::npos; ++at) {
         size_t begin = said.rfind("kelvactl: ", at);
-        isSaid = begin != std::string::npos && Folded(said.substr(begin + 10, at - begin - 10)) == named;
+        if (begin == std::string::npos) continue;
+        // Said as the archive spells it: below a wrapping folder or an
+        // option, the recorded name ends it.
+        std::string spelled = Folded(said.substr(begin + 10, at - begin - 10));
+        size_t tail = spelled.size() - named.size();
+        isSaid = spelled == named ||
+                 (spelled.size() > named.size() && spelled.compare(tail - 1, std::string::npos, "/" + named) == 0);
       }
       if (!isSaid) return false;
     }
@@ -337,8 +354,14 @@ const ChangingCommand kCommands[] = {
     {"install --keep", [](const World& w) { return std::vector<std::string>{"install", w.zip, "--keep"}; }, {}},
     {"install .7z --replace",
      [](const World& w) { return std::vector<std::string>{"install", w.sevenZip, "--replace"}; }, {}},
+    {"install --option",
+     [](const World& w) {
+       return std::vector<std::string>{"install", w.optionsZip, "--option", "00 Core", "--option", "01 Extra",
+                                       "--replace"};
+     },
+     {}},
     {"remove", [](const World&) { return std::vector<std::string>{"remove", "Base", "--yes"}; },
-     {"Meshes/base/b0.nif", "Meshes/base/b1.nif", "Textures/orig/t0.dds", "Base.esp"}},
+     {"Meshes/base/b0.nif", "Meshes/base/b1.nif", "Textures/orig/t0.dds", "Base.esp", "MWSE/mods/base/main.lua"}},
     {"rename", [](const World&) { return std::vector<std::string>{"rename", "Base", "Renamed"}; }, {}},
     {"scan", [](const World& w) { return std::vector<std::string>{"scan", w.plugin}; }, {}},
     {"archive", [](const World& w) { return std::vector<std::string>{"archive", "Base", w.out}; }, {}},
@@ -385,7 +408,7 @@ Expectation Expect(const World& world, const ChangingCommand& command) {
 
 TEST(AllOrNothing, EveryFailurePointLeavesTheRecordAndTheDiskAgreeing) {
   World world;
-  long runs = 0;
+  long runs = 0, singleStays = 0;
   for (const ChangingCommand& command : kCommands) {
     if (command.arguments(world)[1].empty()) continue;  // no 7-Zip to pack with
     Expectation expected = Expect(world, command);
@@ -396,6 +419,13 @@ TEST(AllOrNothing, EveryFailurePointLeavesTheRecordAndTheDiskAgreeing) {
       if (!faulted.failed) break;  // the command got through all of its operations
       ++runs;
       if (getenv("KELVANE_FAIL_FROM")) fprintf(stderr, "%s\n", faulted.run.err.c_str());
+      // One file that would not go is counted as one.
+      if (SaidToStay(faulted.run.err).size() == 1) {
+        ++singleStays;
+        EXPECT_NE(faulted.run.err.find("1 file of 'Base' could not be deleted; it stays recorded for it"),
+                  std::string::npos)
+            << faulted.run.err;
+      }
       Recover(world);
       CheckWhatIsLeft(world, expected, std::string(command.name) + ", operation " + std::to_string(failAt) + " failed",
                       faulted.run.err);
@@ -404,6 +434,7 @@ TEST(AllOrNothing, EveryFailurePointLeavesTheRecordAndTheDiskAgreeing) {
     printf("%-22s %ld file operations, each made to fail once\n", command.name, failAt - 1);
   }
   printf("%ld failed runs in all\n", runs);
+  EXPECT_GT(singleStays, 0) << "no removal left exactly one file";
 }
 
 TEST(AllOrNothing, AKilledCommandIsUndoneOrCompletedByTheNext) {

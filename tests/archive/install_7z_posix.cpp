@@ -113,10 +113,12 @@ TEST(Install7z, DamageAndPasswords) {
   InstallOutcomeSeen encrypted = InstallArchiveBytes(Read(data), "data.7z");
   EXPECT_TRUE(encrypted.report.opened);
   EXPECT_EQ(encrypted.report.skipped.size(), 4u);
-  for (const InstallSkip& skip : encrypted.report.skipped) EXPECT_EQ(skip.reason, "it is encrypted") << skip.name;
+  for (const InstallSkip& skip : encrypted.report.skipped) EXPECT_EQ(skip.reason, "it is protected by a password") << skip.name;
   EXPECT_EQ(encrypted.recorded, Names{"Sound\\empty.wav"});
-  // Encrypted headers: nothing can be listed.
-  EXPECT_TRUE(InstallKeepsNoMod(InstallArchiveBytes(Read(headers), "headers.7z").report));
+  // Encrypted headers: nothing can be listed, which is said as a password.
+  InstallReport listed = InstallArchiveBytes(Read(headers), "headers.7z").report;
+  EXPECT_TRUE(InstallKeepsNoMod(listed));
+  EXPECT_TRUE(listed.passwordProtected);
 
   std::string bytes = Read(plain);
   // Cut short: the headers at the end are gone.

@@ -234,6 +234,51 @@ TEST(InstallZip, AModOfWhichNothingCouldBeInstalledIsNotKept) {
   EXPECT_EQ(app.settings.registry.count, 0);
 }
 
+// An archive whose files to install are all protected by a password, or
+// whose list is, adds no mod and says so; a protected entry among others is
+// left out with that reason.
+TEST(InstallArchive, APasswordIsSaid) {
+  ZipEntryPlan secret{"Meshes/secret.nif", "bytes", 0};
+  secret.encrypted = true;
+  ZipEntryPlan secretPlugin{"Secret.esp", "plugin", 0};
+  secretPlugin.encrypted = true;
+  RarEntryPlan secretRar{"Meshes\\secret.nif", "bytes"};
+  secretRar.encrypted = true;
+  RarPlan rar4List, rar5List, rar4Entries;
+  rar4List.encryptedList = true;
+  rar4List.entries = {{"Meshes\\a.nif", "a"}};
+  rar5List = rar4List;
+  rar5List.version = kRar5;
+  rar4Entries.entries = {secretRar, {"readme.txt", "plain"}};
+  const struct {
+    const char* what;
+    std::string bytes;
+    const char* file;
+  } whole[] = {
+      {"a zip of protected files and a plain readme", BuildZip({secret, secretPlugin, {"readme.txt", "r"}}),
+       "Secret.zip"},
+      {"a RAR 4 whose list is protected", BuildRar(rar4List), "List4.rar"},
+      {"a RAR 5 whose list is protected", BuildRar(rar5List), "List5.rar"},
+      {"a RAR 4 of a protected file", BuildRar(rar4Entries), "Entries4.rar"},
+  };
+  for (const auto& c : whole) {
+    DataFilesFixture game;
+    std::string path = game.WriteOutside(c.file, c.bytes);
+    InstallReport report;
+    EXPECT_EQ(InstallArchive(AppWorkspace(), path.c_str(), "Secret", &report), kInstallProtected) << c.what;
+    EXPECT_TRUE(report.passwordProtected) << c.what;
+    EXPECT_EQ(app.settings.registry.count, 0) << c.what;
+    EXPECT_EQ(FilesBelow(game.Data("")), Names{}) << c.what;
+  }
+  DataFilesFixture game;
+  std::string zip = game.WriteOutside("Part.zip", BuildZip({secret, {"Meshes/plain.nif", "plain"}}));
+  InstallReport report;
+  EXPECT_EQ(InstallArchive(AppWorkspace(), zip.c_str(), "Part", &report), kInstallDone);
+  EXPECT_EQ(RecordedFiles(), Names{"Meshes\\plain.nif"});
+  ASSERT_EQ(SkippedNames(report), Names{"Meshes/secret.nif"});
+  EXPECT_EQ(report.skipped[0].reason, "it is protected by a password");
+}
+
 // An archive with no file for the game, in any format, adds no mod: empty,
 // or holding only documents and folders, or only files the base game has.
 TEST(InstallArchive, AnArchiveWithNoFileToInstallAddsNoMod) {

@@ -76,7 +76,7 @@ TEST(InstallRar, EncryptedEntriesAreLeftOutAsAZipsAre) {
   ExpectSameInstall(seen, twin, "RAR 4");
   EXPECT_EQ(seen.recorded, (Names{"Meshes\\before.nif", "Meshes\\after.nif"}));
   ASSERT_EQ(seen.report.skipped.size(), 1u);
-  EXPECT_EQ(seen.report.skipped[0].reason, "it is encrypted");
+  EXPECT_EQ(seen.report.skipped[0].reason, "it is protected by a password");
 }
 
 TEST(InstallRar, ABrokenHeaderEndsTheListAndSaysSo) {

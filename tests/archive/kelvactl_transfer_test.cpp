@@ -68,10 +68,10 @@ TEST(KelvactlTransfer, InstallSaysWhatCouldNotBeInstalled) {
   std::string zip = k.game.WriteOutside("Part.zip", BuildZip({{"Meshes/good.nif", "good"}, damaged}));
   ProgramRun part = k.Run({"install", zip});
   EXPECT_EQ(part.exitCode, 1);
-  EXPECT_EQ(part.out, "installed Part: 1 files, 4 Bytes\n");
+  EXPECT_EQ(part.out, "installed Part: 1 file, 4 Bytes\n");
   EXPECT_EQ(part.err,
             "kelvactl: Meshes/damaged.nif was not installed: its data is damaged\n"
-            "kelvactl: 1 files of the archive could not be installed.\n");
+            "kelvactl: 1 file of the archive could not be installed.\n");
   EXPECT_EQ(k.Run({"info", "Part"}).out, "Meshes\\good.nif\n");
 
   std::string none = k.game.WriteOutside("None.zip", BuildZip({damaged}));
@@ -103,11 +103,11 @@ TEST(KelvactlTransfer, AReplaceWhoseOldVersionCannotBeKeptIsSaid) {
   std::string zip = k.game.WriteOutside("Trees.zip", BuildZip({{"Meshes/t.nif", "new tree"}, {"Trees.esp", "plugin"}}));
   ProgramRun run = k.Run({"install", zip, "--replace"});
   EXPECT_EQ(run.exitCode, 1);
-  EXPECT_EQ(run.out, "installed Trees: 1 files, 6 Bytes\n");
+  EXPECT_EQ(run.out, "installed Trees: 1 file, 6 Bytes\n");
   EXPECT_EQ(run.err,
             "kelvactl: Meshes/t.nif was not installed: its old version could not be kept, so the file there stays as "
             "it was: the store folder could not be made or written in\n"
-            "kelvactl: 1 files of the archive could not be installed.\n");
+            "kelvactl: 1 file of the archive could not be installed.\n");
   EXPECT_EQ(k.Content("Meshes/t.nif"), "the player's tree");
   EXPECT_EQ(k.Run({"info", "Trees"}).out, "Trees.esp\n");
 }
@@ -119,16 +119,87 @@ TEST(KelvactlTransfer, InstallRefusesFilesTheGameWouldNotReadUnlessAsIs) {
   EXPECT_EQ(k.Run({"install", wrapped}).exitCode, 0);
   EXPECT_EQ(k.Run({"info", "Lanterns"}).out, "Meshes\\l.nif\n");
 
-  std::string stray = k.game.WriteOutside("Stray.zip", BuildZip({{"A/Meshes/a.nif", "a"}, {"B/Meshes/b.nif", "b"}}));
+  std::string stray = k.game.WriteOutside("Stray.zip", BuildZip({{"A/x/a.nif", "a"}, {"B/y/b.nif", "b"}}));
   ProgramRun refused = k.Run({"install", stray});
   EXPECT_EQ(refused.exitCode, 1);
   EXPECT_EQ(refused.err,
             "kelvactl: None of the files of this archive is in a folder the game reads, such as Meshes or Textures. "
             "Give --as-is to install it anyway.\n");
   EXPECT_EQ(k.Run({"info", "Stray"}).exitCode, 1);
-  EXPECT_FALSE(TestPathExists(k.game.Data("A/Meshes/a.nif")));
+  EXPECT_FALSE(TestPathExists(k.game.Data("A/x/a.nif")));
   EXPECT_EQ(k.Run({"install", stray, "--as-is"}).exitCode, 0);
-  EXPECT_EQ(k.Run({"info", "Stray"}).out, "A\\Meshes\\a.nif\nB\\Meshes\\b.nif\n");
+  EXPECT_EQ(k.Run({"info", "Stray"}).out, "A\\x\\a.nif\nB\\y\\b.nif\n");
+}
+
+std::string OptionsZip() {
+  return BuildZip({{"Lanterns/00 Core/Meshes/l.nif", "core lantern"},
+                   {"Lanterns/00 Core/Lanterns.esp", "core plugin"},
+                   {"Lanterns/01 Hi-Res/Meshes/l.nif", "hi-res lantern"},
+                   {"Lanterns/02 Patch/Patch.esp", "patch"},
+                   {"Lanterns/readme.txt", "read me"}});
+}
+
+TEST(KelvactlTransfer, OptionsAreListedAndChosenBeforeAnythingIsWritten) {
+  Kelvactl k;
+  std::string zip = k.game.WriteOutside("Lanterns.zip", OptionsZip());
+  ProgramRun listed = k.Run({"options", zip});
+  EXPECT_EQ(listed.exitCode, 0) << listed.err;
+  EXPECT_EQ(listed.out, "00 Core\n01 Hi-Res\n02 Patch\n");
+  EXPECT_EQ(k.Run({"options", zip, "--json"}).out, "[\"00 Core\",\"01 Hi-Res\",\"02 Patch\"]\n");
+  std::string plain = k.game.WriteOutside("Plain.zip", BuildZip({{"Meshes/p.nif", "p"}}));
+  EXPECT_EQ(k.Run({"options", plain}).out, "");
+  EXPECT_EQ(k.Run({"options", plain, "--json"}).out, "[]\n");
+  ProgramRun unreadable = k.Run({"options", k.game.WriteOutside("Bad.zip", "not a zip")});
+  EXPECT_EQ(unreadable.exitCode, 1);
+  EXPECT_EQ(unreadable.err.find("kelvactl: The archive could not be read.\n"), 0u) << unreadable.err;
+  EXPECT_EQ(k.Run({"options"}).exitCode, 2);
+
+  // Without an option, or with one that is not there: refused before the
+  // change begins.
+  std::string record;
+  ASSERT_TRUE(ReadTestFile(k.settings + "/Kelva.cfg", &record));
+  const struct {
+    std::vector<std::string> arguments;
+    const char* said;
+  } refusals[] = {
+      {{"install", zip},
+       "kelvactl: the archive holds options: give --option NAME for each to install, in the order to install "
+       "them, of:\n  00 Core\n  01 Hi-Res\n  02 Patch\n"},
+      {{"install", zip, "--option", "00 Core", "--option", "03 Missing"},
+       "kelvactl: the archive has no option named '03 Missing'; it has:\n  00 Core\n  01 Hi-Res\n  02 Patch\n"},
+      {{"install", plain, "--option", "00 Core"}, "kelvactl: the archive has no options, so '00 Core' is not there\n"},
+  };
+  for (const auto& c : refusals) {
+    ProgramRun refused = k.Run(c.arguments);
+    EXPECT_EQ(refused.exitCode, 1) << c.said;
+    EXPECT_EQ(refused.err, c.said);
+    EXPECT_EQ(FilesBelow(k.game.Data("")), Names{});
+    std::string now;
+    ASSERT_TRUE(ReadTestFile(k.settings + "/Kelva.cfg", &now));
+    EXPECT_EQ(now, record);
+    EXPECT_FALSE(TestPathExists(k.settings + "/Kelva.jnl"));
+  }
+
+  // In the order given; the later option's file takes the place of the
+  // earlier one's, without a question, and is recorded once.
+  ProgramRun installed = k.Run({"install", zip, "--option", "00 Core", "--option", "01 hi-res", "--verbose"});
+  EXPECT_EQ(installed.exitCode, 0) << installed.err;
+  EXPECT_EQ(installed.out,
+            "installed Lanterns: 2 files, 25 Bytes\n"
+            "left out, not a file the game reads: Lanterns/readme.txt\n");
+  EXPECT_EQ(k.Run({"info", "Lanterns"}).out, "Lanterns.esp\nMeshes\\l.nif\n");
+  EXPECT_EQ(k.Content("Meshes/l.nif"), "hi-res lantern");
+}
+
+TEST(KelvactlTransfer, APasswordIsSaid) {
+  Kelvactl k;
+  ZipEntryPlan secret{"Meshes/secret.nif", "bytes", 0};
+  secret.encrypted = true;
+  std::string zip = k.game.WriteOutside("Secret.zip", BuildZip({secret}));
+  ProgramRun run = k.Run({"install", zip});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.err, "kelvactl: The archive is protected by a password.\n");
+  EXPECT_EQ(k.Run({"info", "Secret"}).exitCode, 1);
 }
 
 TEST(KelvactlTransfer, RemoveAsksFirstAndRefusesWithoutATerminal) {

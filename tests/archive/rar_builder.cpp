@@ -41,7 +41,7 @@ std::string Rar4Block(unsigned type, unsigned flags, const std::string& rest, bo
 
 std::string BuildRar4(const RarPlan& plan) {
   std::string out("Rar!\x1a\x07\x00", 7);
-  out += Rar4Block(0x73, plan.volume ? 0x0001 : 0, std::string(6, '\0'), false);
+  out += Rar4Block(0x73, (plan.volume ? 0x0001 : 0) | (plan.encryptedList ? 0x0080 : 0), std::string(6, '\0'), false);
   for (const RarEntryPlan& entry : plan.entries) {
     std::string rest;
     PutLe(&rest, entry.data.size(), 4);                        // packed size
@@ -75,6 +75,18 @@ std::string Rar5Header(const std::string& rest, bool damage) {
 
 std::string BuildRar5(const RarPlan& plan) {
   std::string out("Rar!\x1a\x07\x01\x00", 8);
+  if (plan.encryptedList) {
+    // Archive encryption header: type 4, no flags, version 0, no check
+    // value, KDF count, salt.
+    std::string crypt;
+    PutVint(&crypt, 4);
+    PutVint(&crypt, 0);
+    PutVint(&crypt, 0);
+    PutVint(&crypt, 0);
+    crypt.push_back(15);
+    crypt += std::string(16, 's');
+    out += Rar5Header(crypt, false);
+  }
   std::string main;
   PutVint(&main, 1);                      // main archive header
   PutVint(&main, 0);                      // no extra area

@@ -20,6 +20,9 @@ enum RarVersion { kRar4, kRar5 };
 struct RarPlan {
   RarVersion version = kRar4;
   bool volume = false;  // the main header marks one volume of a set
+  // The list of files is encrypted: RAR 4's main header flag, RAR 5's
+  // encryption header first (with nothing real after either).
+  bool encryptedList = false;
   std::vector<RarEntryPlan> entries;
 };
 

@@ -91,6 +91,11 @@ int FailureCount() { return failures; }
 std::string Show(const std::string& value) { return "\"" + value + "\""; }
 std::string Show(const char* value) { return Show(std::string(value ? value : "(null)")); }
 std::string Show(long long value) { return std::to_string(value); }
+std::string Show(const std::vector<bool>& value) {
+  std::string text = "{";
+  for (bool one : value) text += one ? " checked" : " clear";
+  return text + " }";
+}
 std::string Show(const std::vector<std::string>& value) {
   std::string out = "[";
   for (size_t i = 0; i < value.size(); ++i) out += (i ? ", " : "") + Show(value[i]);
@@ -302,15 +307,17 @@ std::vector<std::string> ListItems(HWND list) {
 
 int ListSelection(HWND list) { return static_cast<int>(SendMessageA(list, LB_GETCURSEL, 0, 0)); }
 
-std::vector<std::string> ListViewItems(const Session& session, HWND list) {
+std::vector<std::string> ListViewItems(HWND list) {
   std::vector<std::string> items;
+  DWORD processId = 0;
+  GetWindowThreadProcessId(list, &processId);
+  HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, processId);
+  if (!process) return items;
   const SIZE_T kText = 512;
-  HANDLE process = session.process.hProcess;
   char* remote = static_cast<char*>(
       VirtualAllocEx(process, nullptr, sizeof(LVITEMA) + kText, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
-  if (!remote) return items;
   int count = static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
-  for (int i = 0; i < count; ++i) {
+  for (int i = 0; remote && i < count; ++i) {
     LVITEMA item = {};
     item.mask = LVIF_TEXT;
     item.iItem = i;
@@ -324,7 +331,8 @@ std::vector<std::string> ListViewItems(const Session& session, HWND list) {
     text[kText - 1] = '\0';
     items.push_back(text);
   }
-  VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+  if (remote) VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+  CloseHandle(process);
   return items;
 }
 
@@ -332,6 +340,7 @@ std::vector<bool> ListViewChecks(HWND list) {
   std::vector<bool> checks;
   int count = static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
   for (int i = 0; i < count; ++i) {
+    // The state image: 1 for a clear box, 2 for a checked one.
     LRESULT state = SendMessageA(list, LVM_GETITEMSTATE, static_cast<WPARAM>(i), LVIS_STATEIMAGEMASK);
     checks.push_back(((state & LVIS_STATEIMAGEMASK) >> 12) == 2);
   }

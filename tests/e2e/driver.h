@@ -128,10 +128,10 @@ bool ItemEnabled(HWND dialog, int id);
 std::string StaticTexts(HWND dialog);
 std::vector<std::string> ListItems(HWND list);
 int ListSelection(HWND list);
-// A list view's item texts: a list view hands its texts only into a buffer
-// of its own process, so they are read through memory lent there.
-std::vector<std::string> ListViewItems(const Session& session, HWND list);
-// Each item's check box (true: checked), and the selected item or -1.
+// A list view's item texts, read through a buffer in the list's own
+// process (list view messages carry pointers, which no process boundary
+// translates), and whether each item's check box is checked.
+std::vector<std::string> ListViewItems(HWND list);
 std::vector<bool> ListViewChecks(HWND list);
 int ListViewSelection(HWND list);
 

@@ -95,7 +95,7 @@ bool MakeGame(const std::string& root, GameFixture* game) {
   ok = ok && WriteHalfDamagedZip(game->zips + "Half Damaged.zip");
   const SevenZipSample& lamp = kSevenZipSamples[1];
   ok = ok && WriteFileBytes(game->zips + "Lamp.7z", std::string(reinterpret_cast<const char*>(lamp.bytes), lamp.size));
-  ok = ok && WriteZip(game->zips + "Stray.zip", {{"Docs/Meshes/a.nif", "NIF a"}, {"Extras/Meshes/b.nif", "NIF b"}});
+  ok = ok && WriteZip(game->zips + "Stray.zip", {{"Docs/x/a.nif", "NIF a"}, {"Extras/y/b.nif", "NIF b"}});
   RarPlan bell;
   bell.version = kRar5;
   bell.entries = {{"Data Files", "", true}, {"Data Files/Sound/bell.wav", "RIFF a bell"}, {"Bell.esp", "TES3 bell"}};

@@ -22,6 +22,7 @@ int main(int argc, char** argv) {
       {"keys", KeysScenario},
       {"records", RecordsScenario},
       {"plugins", PluginsScenario},
+      {"options", OptionsScenario},
   };
   if (argc != 2) {
     fprintf(stderr, "usage: kelva_e2e SCENARIO\n");

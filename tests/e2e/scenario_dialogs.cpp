@@ -1,7 +1,8 @@
-// The Settings dialog (a new game folder, the folder picker cancelled and
-// confirmed, the check box) and the About dialog.
+// The Settings dialog (Escape, a new game folder, the folder picker
+// cancelled and confirmed, the check box) and the About dialog.
 #include <windows.h>
 
+#include "e2e/keyboard.h"
 #include "e2e/scenarios.h"
 #include "ui/resource_ids.h"
 
@@ -16,9 +17,23 @@ void SettingsDialog(const Session& session, const std::string& settings, const G
   CHECK_EQ(game.root, ItemText(dialog, IDC_GAME_FOLDER));
   CHECK_EQ(game.zips, ItemText(dialog, IDC_ZIP_FOLDER));
   CHECK_EQ(static_cast<LRESULT>(BST_CHECKED), SendDlgItemMessageA(dialog, IDC_PROMPT_ON_REMOVE, BM_GETCHECK, 0, 0));
-  // Escape does not end it: OK is the only way out.
-  CHECK(SendCommand(dialog, IDCANCEL));
-  CHECK(IsWindowVisible(dialog));
+  // Escape ends it as Cancel would: the check box cleared meanwhile stays
+  // as it was.
+  PressButton(dialog, IDC_PROMPT_ON_REMOVE);
+  CHECK(WaitUntil("the prompt-on-remove box to be cleared", 5000, [&] {
+    return SendDlgItemMessageA(dialog, IDC_PROMPT_ON_REMOVE, BM_GETCHECK, 0, 0) == BST_UNCHECKED;
+  }));
+  REQUIRE(BringToFront(dialog));
+  CHECK(TypeKeys("Escape"));
+  CHECK(WaitUntilGone(dialog));
+  CHECK(WaitUntilSettled(session));
+  SavedSettings kept;
+  CHECK(ReadSettings(settings, &kept));
+  CHECK(kept.promptOnRemove);
+  PostCommand(session.main, IDM_SETTINGS);
+  dialog = WaitForWindow(session, "Settings");
+  REQUIRE(dialog);
+  CHECK_EQ(static_cast<LRESULT>(BST_CHECKED), SendDlgItemMessageA(dialog, IDC_PROMPT_ON_REMOVE, BM_GETCHECK, 0, 0));
 
   // The first Change... asks for Morrowind.exe; the new folder shows at once.
   PressButton(dialog, IDC_CHANGE_GAME_FOLDER);
@@ -74,8 +89,14 @@ void AboutDialog(const Session& session) {
   std::string texts = StaticTexts(about);
   CHECK(texts.find("Kelvane v1.5") != std::string::npos);
   CHECK(texts.find("Send questions, comments, or any other suggestions to:") != std::string::npos);
-  CHECK(SendCommand(about, IDCANCEL));
-  CHECK(IsWindowVisible(about));
+  // Escape ends it, as Cancel would; so does the close box.
+  REQUIRE(BringToFront(about));
+  CHECK(TypeKeys("Escape"));
+  CHECK(WaitUntilGone(about));
+  CHECK(WaitUntilSettled(session));
+  PostCommand(session.main, IDM_ABOUT);
+  about = WaitForWindow(session, "About Kelvane");
+  REQUIRE(about);
   ClickCloseBox(about);
   CHECK(WaitUntilGone(about));
   CHECK(WaitUntilSettled(session));

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "e2e/keyboard.h"
 #include "e2e/scenarios.h"
 #include "ui/file_exists_dialog_ids.h"
 #include "ui/resource_ids.h"
@@ -200,7 +201,7 @@ void InstallSevenZipAndRar(const Session& session, const std::string& settings, 
                          IDNO, "install-not-where-the-game-reads"));
   CHECK(WaitUntilSettled(session));
   CHECK(before == SettingsBytes(settings));
-  CHECK(!FileThere(game.data + "Docs\\Meshes\\a.nif"));
+  CHECK(!FileThere(game.data + "Docs\\x\\a.nif"));
   CHECK(!FileThere(game.data + "Bell.esp"));
   CheckMainWindow(session.main, {"Conflict", "Tree Pack"}, -1, "", "after installing and removing a .7z and a .rar");
 }
@@ -220,8 +221,9 @@ void InstallWhatCannotBeRead(const Session& session, const std::string& settings
 
   PostCommand(session.main, IDM_INSTALL);
   CHECK(ChooseInFileDialog(session, "Install Plugin...", game.zips + "Half Damaged.zip"));
-  CHECK(AnswerMessageBox(session, "Install", "1 files of the archive could not be installed.", IDOK,
-                         "install-skipped"));
+  CHECK(AnswerMessageBox(session, "Install",
+                         "1 file of the archive could not be installed.\n\nMeshes/Half/bad.nif: its data is damaged",
+                         IDOK, "install-skipped"));
   CHECK(WaitUntilSettled(session));
   SavedSettings saved;
   CHECK(ReadSettings(settings, &saved));
@@ -271,8 +273,10 @@ void InstallWhatCannotBeKeptOrHoldsNothing(const Session& session, const std::st
     PressButton(prompt, IDC_FILE_EXISTS_REPLACE);
     CHECK(WaitUntilGone(prompt));
   }
-  CHECK(AnswerMessageBox(session, "Install", "1 files of the archive could not be installed.", IDOK,
-                         "install-version-not-kept"));
+  CHECK(AnswerMessageBox(session, "Install",
+                         "1 file of the archive could not be installed.\n\nTextures/shade.tga: its old version could "
+                         "not be kept",
+                         IDOK, "install-version-not-kept"));
   CHECK(WaitUntilSettled(session));
   for (const std::string& folder : blocked) RemoveTree(folder);
   CHECK_EQ(shade, Bytes(game.data + "Textures\\shade.tga"));
@@ -304,9 +308,13 @@ void InfoDialogs(const Session& session, const std::string& settings) {
   Shot("info", info);
   std::vector<std::string> sorted = {"Meshes\\Tree\\oak.nif", "Textures\\Tree\\oak bark.dds", "Tree Pack.esp"};
   CHECK_EQ(sorted, ListItems(GetDlgItem(info, IDC_INFO_FILES)));
-  // Escape leaves it open; OK ends it.
-  CHECK(SendCommand(info, IDCANCEL));
-  CHECK(IsWindowVisible(info));
+  // Escape ends it, as Cancel would; so does OK.
+  REQUIRE(BringToFront(info));
+  CHECK(TypeKeys("Escape"));
+  CHECK(WaitUntilGone(info));
+  PressButton(session.main, IDC_INFO);
+  info = WaitForWindow(session, "Tree Pack");
+  REQUIRE(info);
   PressButton(info, IDOK);
   CHECK(WaitUntilGone(info));
 

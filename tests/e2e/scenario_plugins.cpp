@@ -72,7 +72,7 @@ void LookAndCancel(const Session& session, const GameFixture& game) {
   HWND dialog = OpenPlugins(session);
   REQUIRE(dialog);
   HWND list = GetDlgItem(dialog, IDC_PLUGIN_LIST);
-  CHECK_EQ((Names{"Morrowind.esm", "Kel Data.esm", "Kel Lamps.esp", "Roads.esp"}), ListViewItems(session, list));
+  CHECK_EQ((Names{"Morrowind.esm", "Kel Data.esm", "Kel Lamps.esp", "Roads.esp"}), ListViewItems(list));
   CHECK_EQ((Checks{true, false, true, false}), ListViewChecks(list));
   CHECK_EQ(0, ListViewSelection(list));
   CheckNeeds(dialog, "", "for Morrowind.esm");
@@ -99,7 +99,7 @@ void LookAndCancel(const Session& session, const GameFixture& game) {
   Shot("plugins-needs", dialog);
   CHECK(TypeKeys("alt+u"));
   CHECK(WaitUntil("Alt+U to move Roads.esp up", 3000, [&] { return ListViewSelection(list) == 2; }));
-  CHECK_EQ((Names{"Morrowind.esm", "Kel Data.esm", "Roads.esp", "Kel Lamps.esp"}), ListViewItems(session, list));
+  CHECK_EQ((Names{"Morrowind.esm", "Kel Data.esm", "Roads.esp", "Kel Lamps.esp"}), ListViewItems(list));
   // The list keeps the keyboard.
   CHECK(WaitForFocus(dialog, list));
   CHECK(TypeKeys("Escape"));
@@ -114,7 +114,7 @@ void ChooseAndConfirm(const Session& session, const GameFixture& game) {
   HWND dialog = OpenPlugins(session);
   REQUIRE(dialog);
   HWND list = GetDlgItem(dialog, IDC_PLUGIN_LIST);
-  CHECK_EQ((Names{"Morrowind.esm", "Kel Data.esm", "Kel Lamps.esp", "Roads.esp"}), ListViewItems(session, list));
+  CHECK_EQ((Names{"Morrowind.esm", "Kel Data.esm", "Kel Lamps.esp", "Roads.esp"}), ListViewItems(list));
   REQUIRE(BringToFront(dialog));
   CHECK(WaitForFocus(dialog, list));
   CHECK(Press(list, "Down", 1));
@@ -134,7 +134,7 @@ void ChooseAndConfirm(const Session& session, const GameFixture& game) {
   // before it.
   CHECK(Press(list, "Up Up Up", 0));
   CHECK(!ItemEnabled(dialog, IDC_PLUGIN_DOWN));
-  CHECK_EQ((Names{"Morrowind.esm", "Kel Data.esm", "Roads.esp", "Kel Lamps.esp"}), ListViewItems(session, list));
+  CHECK_EQ((Names{"Morrowind.esm", "Kel Data.esm", "Roads.esp", "Kel Lamps.esp"}), ListViewItems(list));
   CHECK_EQ((Checks{true, true, true, true}), ListViewChecks(list));
   Shot("plugins-chosen", dialog);
   CHECK(TypeKeys("Return"));

@@ -17,6 +17,7 @@ void LockScenario();
 void KeysScenario();
 void RecordsScenario();
 void PluginsScenario();
+void OptionsScenario();
 
 // A fresh work folder (Windows path, no trailing '\') and screenshot
 // folder for the scenario.

@@ -158,6 +158,13 @@ TEST(ModRegistry, DuplicatesWithinTheModCompareAsStored) {
   EXPECT_EQ(registry.RecordFileInCurrent("readme.txt"), kFileNotAnAsset);
   EXPECT_EQ(registry.RecordFileInCurrent("Meshes/../../x.nif"), kFileLeadsOutside);
   EXPECT_EQ(registry.RecordFileInCurrent("Meshes/b.nif"), kFileRecorded);
+  // A scan records assets alone; an install whatever its rules place, by
+  // the same rules of the stored form.
+  EXPECT_EQ(registry.RecordFileInCurrent("MWSE\\mods\\m\\main.lua"), kFileNotAnAsset);
+  EXPECT_EQ(registry.RecordInstalledFileInCurrent("MWSE/mods/m/main.lua"), kFileRecorded);
+  EXPECT_EQ(registry.RecordInstalledFileInCurrent("Data Files/mwse/MODS/m/main.lua"), kFileListedTwice);
+  EXPECT_EQ(registry.RecordInstalledFileInCurrent("Scripts/../../x.lua"), kFileLeadsOutside);
+  EXPECT_EQ(FilesOf(registry, 0).back(), "MWSE\\mods\\m\\main.lua");
 }
 
 TEST(ModRegistry, MasterEntriesProtectTheirFiles) {

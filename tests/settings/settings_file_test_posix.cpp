@@ -166,7 +166,7 @@ TEST(LinkedSettingsFolders, ShareTheRecordsKeptVersions) {
     EXPECT_TRUE(TestPathExists(k.settings + "/Kelva.store"));
     EXPECT_FALSE(TestPathExists(linked + "/Kelva.store"));
     std::string store = RunKelvactlOn(removeFrom, {"store"}).out;
-    EXPECT_EQ(store.substr(0, store.find('\n')), "1 kept versions of 1 files, 12 bytes");
+    EXPECT_EQ(store.substr(0, store.find('\n')), "1 kept version of 1 file, 12 bytes");
     ProgramRun removed = RunKelvactlOn(removeFrom, {"remove", "Mod", "--yes"});
     ASSERT_EQ(removed.exitCode, 0) << removed.err;
     std::string bytes = "<absent>";
