@@ -102,12 +102,6 @@ std::string Show(const std::vector<std::string>& value) {
   return out + "]";
 }
 
-std::string Show(const std::vector<bool>& value) {
-  std::string out = "[";
-  for (size_t i = 0; i < value.size(); ++i) out += value[i] ? 'x' : '-';
-  return out + "]";
-}
-
 // --- Waiting ---------------------------------------------------------------
 
 bool WaitUntil(const std::string& what, DWORD milliseconds, const std::function<bool()>& condition) {
