@@ -12,6 +12,10 @@ const int64_t kTicksPerSecond = 10000000;
 struct FileStamp {
   uint64_t size = 0;
   int64_t modified = 0;
+  // When the file was made, or later than that, never earlier: its creation
+  // time on Windows, its inode's last change on POSIX (which a write moves
+  // on too). A file made after a moment has a `made` no earlier than it.
+  int64_t made = 0;
 };
 
 // The length and last-write time of the file (not a folder) at the path.

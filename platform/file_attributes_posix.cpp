@@ -33,6 +33,7 @@ bool ReadFileStamp(const char* path, FileStamp* stamp) {
   if (stat(HostPath(path).c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
   stamp->size = static_cast<uint64_t>(info.st_size);
   stamp->modified = TicksOf(info.st_mtim);
+  stamp->made = TicksOf(info.st_ctim);
   return true;
 }
 

@@ -22,6 +22,7 @@ bool ReadFileStamp(const char* path, FileStamp* stamp) {
   if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return false;
   stamp->size = static_cast<uint64_t>(data.nFileSizeHigh) << 32 | data.nFileSizeLow;
   stamp->modified = TicksOf(data.ftLastWriteTime);
+  stamp->made = TicksOf(data.ftCreationTime);
   return true;
 }
 

@@ -9,6 +9,7 @@
 
 #include "platform/byte_reader.h"
 #include "platform/byte_writer.h"
+#include "platform/file_attributes.h"
 #include "platform/files.h"
 #include "platform/folder_listing.h"
 #include "platform/paths.h"
@@ -100,6 +101,16 @@ std::vector<bool> TakenBack(const JournalContents& contents) {
   return takenBack;
 }
 
+// Whether the file at `path`, which the change announced it would make, is
+// the change's: made after the change began. A file that was there before
+// (the change found it there and was killed before it could say so) is
+// older, and stays.
+bool MadeByTheChange(const JournalContents& contents, const char* path) {
+  if (contents.began == 0) return true;
+  FileStamp stamp;
+  return ReadFileStamp(path, &stamp) && stamp.made >= contents.began;
+}
+
 // Every step undone, the last first, then the folders, then the store as it
 // was.
 void Undo(const JournalContents& contents) {
@@ -113,7 +124,7 @@ void Undo(const JournalContents& contents) {
     switch (record.step) {
       case kStepCreated:
       case kStepTemporary:
-        RemoveFileAt(path);
+        if (MadeByTheChange(contents, path)) RemoveFileAt(path);
         break;
       case kStepReplaced:
         // The copy stays unless its bytes are back where they belong.
@@ -127,6 +138,7 @@ void Undo(const JournalContents& contents) {
       case kStepCommit:
       case kStepStayed:
       case kStepNotMade:
+      case kStepBegan:
         break;
     }
   }
@@ -261,9 +273,10 @@ bool ParseJournal(const unsigned char* bytes, size_t length, JournalContents* co
         !reader.ReadUint32(&low) || !reader.ReadUint32(&high) || !reader.ReadUint32(&record.crc)) {
       break;
     }
-    if (step < kStepCreated || step > kStepNotMade) break;
+    if (step < kStepCreated || step > kStepBegan) break;
     record.step = static_cast<JournalStep>(step);
     record.length = (static_cast<uint64_t>(high) << 32) | low;
+    if (record.step == kStepBegan) contents->began = static_cast<int64_t>(record.length);
     contents->records.push_back(record);
   }
   return true;
@@ -316,6 +329,19 @@ JournalStart BeginChangeJournal(ChangeJournal* journal, const Settings& settings
     return kJournalFailed;
   }
   journal->file = file;
+  // The moment the change began, as the file system counts it (the
+  // journal's last write, just made; not its creation time, which Windows
+  // may carry over from a journal of the same name deleted moments ago):
+  // what the change makes is made after it, what it found was made before.
+  FileStamp stamp;
+  if (!ReadFileStamp(journal->path.c_str(), &stamp)) stamp.modified = 0;
+  JournalRecord began;
+  began.step = kStepBegan;
+  began.length = static_cast<uint64_t>(stamp.modified);
+  if (!AppendRecord(journal, began, false)) {
+    CloseJournal(journal, true);
+    return kJournalFailed;
+  }
   return kJournalStarted;
 }
 

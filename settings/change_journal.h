@@ -37,6 +37,7 @@ enum JournalStep : uint8_t {
   kStepCommit = 7,        // (no longer written: the header's record stamp tells a commit)
   kStepStayed = 8,        // a removal's file that could not be deleted: recorded again
   kStepNotMade = 9,       // the file last noted at this path as made was not made after all
+  kStepBegan = 10,        // `length`: the journal's last-write time (FileStamp) once its header was on the disk
 };
 
 struct JournalRecord {
@@ -62,6 +63,9 @@ struct JournalContents {
   bool indexThere = false;     // the store's index file as the change began
   std::string index;
   std::vector<JournalRecord> records;  // in the order written; a torn last one is left out
+  // When the change began, as the file system tells it (kStepBegan); 0 when
+  // not known.
+  int64_t began = 0;
 };
 
 // Parses a journal's bytes; false when they are not a journal (the header

@@ -157,4 +157,22 @@ TEST(Transaction, TheNextToTakeTheLockUndoesWhatAKillLeftHalfDone) {
   EXPECT_EQ(world.Content("Meshes/a.nif"), "the original");
 }
 
+// Killed between finding a file there (where it meant to make one) and
+// saying so: the file was there before the change began, and stays.
+TEST(Transaction, AFileThatWasThereBeforeTheChangeIsNeverTakenForItsOwn) {
+  TransactionGame world;
+  std::string before = world.Record();
+  {
+    Transaction killed;
+    ASSERT_TRUE(BeginTransaction(&killed, kChangeInstall, "Mod"));
+    ASSERT_TRUE(NoteChange(killed.workspace.journal, kStepCreated, world.game.Data("Meshes/a.nif").c_str()));
+    fclose(killed.journal.file);
+    killed.journal.file = nullptr;
+  }
+  ASSERT_EQ(BeginRecordChange(app.settings.settingsFolder, 0), kRecordChangeBegun);
+  EndRecordChange();
+  EXPECT_EQ(world.Content("Meshes/a.nif"), "the original");
+  EXPECT_EQ(world.Record(), before);
+}
+
 }  // namespace
