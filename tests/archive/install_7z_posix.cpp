@@ -88,7 +88,12 @@ TEST(Install7z, EveryMethodInstallsAsItsZipTwin) {
     ASSERT_TRUE(Shell("cd " + Quoted(tree) + " && 7zz a -bd -bso0 " + method.switches + " " + Quoted(archive) + " ."))
         << method.what;
     std::vector<ZipEntryPlan> twin;
-    for (const std::string& name : ListedOrder(archive)) twin.push_back({name, Read(tree + "/" + name)});
+    // 7-Zip keeps its names in Unicode, as a zip does that flags them UTF-8.
+    for (const std::string& name : ListedOrder(archive)) {
+      ZipEntryPlan entry{name, Read(tree + "/" + name)};
+      entry.utf8Name = true;
+      twin.push_back(entry);
+    }
     ASSERT_EQ(twin.size(), ModTree().size()) << method.what;
     InstallOutcomeSeen seen = InstallArchiveBytes(Read(archive), "mod.7z");
     ExpectSameInstall(seen, InstallArchiveBytes(BuildZip(twin), "mod.zip"), method.what);
