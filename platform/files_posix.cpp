@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/ascii_case.h"
+#include "platform/code_page.h"
 #include "platform/file_faults.h"
 #include "platform/files.h"
 #include "platform/host_path_posix.h"
@@ -105,7 +106,15 @@ bool RemoveEmptyFolder(const char* path) {
 }
 
 bool ReadCurrentFolder(char* out, size_t capacity) {
-  return getcwd(out, capacity) != nullptr;
+  char* host = getcwd(nullptr, 0);
+  if (!host) return false;
+  // In the code page names are kept in, as every path the core holds.
+  std::string kept;
+  bool held = Utf8ToNameBytes(host, &kept);
+  free(host);
+  if (!held || kept.size() >= capacity) return false;
+  memcpy(out, kept.c_str(), kept.size() + 1);
+  return true;
 }
 
 bool FlushStreamToDisk(FILE* stream) {
@@ -150,13 +159,15 @@ bool FileExists(const char* path) {
 std::string SaveTargetPath(const char* path) {
   std::string host = HostPath(path);
   struct stat info;
-  if (lstat(host.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return host;
-  // A dangling link has no target to keep: the save then replaces the link.
+  if (lstat(host.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+  // A dangling link has no target to keep: the save then replaces the link;
+  // so does one whose target's name the code page cannot hold.
   char* resolved = realpath(host.c_str(), nullptr);
-  if (!resolved) return host;
-  std::string target = resolved;
+  if (!resolved) return path;
+  std::string target;
+  bool held = Utf8ToNameBytes(resolved, &target);
   free(resolved);
-  return target;
+  return held ? target : path;
 }
 
 void CopyFileMode(const char* path, FILE* stream) {
