@@ -10,12 +10,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/ascii_case.h"
 #include "platform/code_page.h"
 #include "platform/file_faults.h"
 #include "platform/files.h"
 #include "platform/host_path_posix.h"
+#include "platform/paths.h"
 
 namespace {
 
@@ -136,6 +138,32 @@ bool ReplaceFileAtomically(const char* from, const char* to) {
     close(fd);
   }
   return true;
+}
+
+std::string WindowsFormOfPath(const char* path) {
+  if (BeginsWithDrive(path)) return path;
+  std::string whole = path;
+  if (!IsSeparator(path[0])) {
+    char current[kPathCapacity];
+    if (!ReadCurrentFolder(current, sizeof current)) return "";
+    whole = std::string(current) + "/" + path;
+  }
+  std::vector<std::string> components;
+  size_t at = 0;
+  while (at < whole.size()) {
+    size_t end = at;
+    while (end < whole.size() && !IsSeparator(whole[end])) ++end;
+    std::string component = whole.substr(at, end - at);
+    if (component == "..") {
+      if (!components.empty()) components.pop_back();
+    } else if (!component.empty() && component != ".") {
+      components.push_back(component);
+    }
+    at = end + 1;
+  }
+  std::string windows = "Z:";
+  for (const std::string& component : components) windows += "\\" + component;
+  return components.empty() ? "Z:\\" : windows;
 }
 
 bool StreamLength(FILE* stream, uint64_t* length) {

@@ -12,15 +12,9 @@
 #include "platform/code_page.h"
 #include "platform/paths.h"
 
-namespace {
-
-// "X:" followed by a separator or nothing: a path the Windows programs
-// stored.
 bool BeginsWithDrive(const char* path) {
   return isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':' && (path[2] == '\0' || IsSeparator(path[2]));
 }
-
-}  // namespace
 
 std::string WinePrefixFolder() {
   const char* prefix = getenv("WINEPREFIX");

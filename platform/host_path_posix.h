@@ -18,6 +18,9 @@ typedef bool (*FindComponentFunction)(void* context, const std::string& folder, 
 // Windows programs store it) begins in the folder WineDriveFolder gives.
 std::string ResolveHostPath(const char* path, FindComponentFunction find, void* context);
 
+// "X:" followed by a separator or nothing: a path the Windows programs
+// stored.
+bool BeginsWithDrive(const char* path);
 // The Wine prefix whose drives the Windows programs see: $WINEPREFIX, else
 // ~/.wine.
 std::string WinePrefixFolder();

@@ -234,7 +234,7 @@ TEST(Kelvactl, SettingsShowsAndChangesTheThreeSettings) {
       {{"settings", "--game-folder", ""}, 1},
       {{"settings", "--zip-folder", std::string(255, 'z')}, 1},
       // With its '\\' and "Data Files\\", one byte more than a path holds.
-      {{"settings", "--game-folder", std::string(244, 'g')}, 1},
+      {{"settings", "--game-folder", "C:\\" + std::string(241, 'g')}, 1},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.arguments[1]);
@@ -244,8 +244,9 @@ TEST(Kelvactl, SettingsShowsAndChangesTheThreeSettings) {
     EXPECT_EQ(k.File(), kept);
   }
   EXPECT_EQ(run.err, "kelvactl: the game folder's Data Files folder would be longer than 255 bytes\n");
-  EXPECT_EQ(k.Run({"settings", "--game-folder", std::string(243, 'g')}).exitCode, 0);
-  EXPECT_EQ(k.File(), HeaderBytes(0x15000, 1) + Stored(std::string(243, 'g') + "\\") + Stored("D:\\Zips\\") + Le32(0));
+  EXPECT_EQ(k.Run({"settings", "--game-folder", "C:\\" + std::string(240, 'g')}).exitCode, 0);
+  EXPECT_EQ(k.File(),
+            HeaderBytes(0x15000, 1) + Stored("C:\\" + std::string(240, 'g') + "\\") + Stored("D:\\Zips\\") + Le32(0));
 }
 
 // The command names of the overview's "commands:" section.
