@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "platform/paths.h"
+#include "ui/ansi_path.h"
 #include "ui/text_buffer.h"
 
 struct FileDialog {
@@ -23,6 +24,16 @@ struct FileDialog {
   int32_t resultCount;
   int32_t resultIndex;
   TextBuffer resultPath;
+  // How the last choice came through the ANSI code page: the dialog runs
+  // in Unicode, so that every name shows and comes back whole, and the
+  // path is then what the ANSI functions open (ui/ansi_path.h).
+  AnsiPathForm resultForm;
+  TextBuffer resultName;  // the chosen file's own name, for a shortened path
+  bool resultNameWritable;
+  // The last choice as the dialog gave it, offered again next time in
+  // place of its ANSI form while `fileName` still holds that.
+  WCHAR lastChosen[kPathCapacity];
+  char lastTaken[kPathCapacity];
 
   FileDialog();
   FileDialog(const FileDialog&) = delete;  // ofn points into the object
@@ -39,6 +50,10 @@ struct FileDialog {
 
   const char* CurrentPath() const { return resultPath.Data(); }
   const char* FileNamePart() const;
+  // The chosen file's own name, which a shortened CurrentPath does not
+  // show, and whether the code page holds it (a mod can be named after it).
+  const char* ChosenFileName() const;
+  bool ChosenNameWritable() const { return resultNameWritable; }
   bool FirstResult();
   bool NextResult();
 };

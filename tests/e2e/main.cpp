@@ -21,6 +21,7 @@ int main(int argc, char** argv) {
       {"lock", LockScenario},
       {"keys", KeysScenario},
       {"records", RecordsScenario},
+      {"names", NamesScenario},
   };
   if (argc != 2) {
     fprintf(stderr, "usage: kelva_e2e SCENARIO\n");

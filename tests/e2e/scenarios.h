@@ -16,6 +16,7 @@ void DialogsScenario();
 void LockScenario();
 void KeysScenario();
 void RecordsScenario();
+void NamesScenario();
 
 // A fresh work folder (Windows path, no trailing '\') and screenshot
 // folder for the scenario.
