@@ -249,6 +249,20 @@ TEST(Kelvactl, SettingsShowsAndChangesTheThreeSettings) {
             HeaderBytes(0x15000, 1) + Stored("C:\\" + std::string(240, 'g') + "\\") + Stored("D:\\Zips\\") + Le32(0));
 }
 
+// Names are kept in the ANSI code page: on Linux the one given, on Windows
+// (1252 under the tests' Wine) only the system's own.
+TEST(Kelvactl, TheCodePageOfNamesIsGivenOnLinuxAndTheSystemsOnWindows) {
+  Kelvactl k;
+  EXPECT_EQ(k.Run({"--codepage", "1252", "list"}).exitCode, 0);
+  ProgramRun run = k.Run({"--codepage", "1251", "list"});
+#ifdef _WIN32
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_EQ(run.err, "kelvactl: on Windows names are in the system's code page, 1252\n");
+#else
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+#endif
+}
+
 // The command names of the overview's "commands:" section.
 std::vector<std::string> CommandsListed(const std::string& overview) {
   std::vector<std::string> commands;
