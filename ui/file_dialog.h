@@ -18,8 +18,9 @@ struct FileDialog {
   TextBuffer initialFolder;      // "." until SetInitialFolder
   char fileName[kPathCapacity];  // initial name in, chosen path out
   char defaultExtension[4];
-  // Handed to the platform in its 76-byte form (lStructSize); the members
-  // beyond it are never read.
+  // The record as the callers set it up and read it back, in its 76-byte
+  // form (lStructSize); Run hands the platform its Unicode twin of the same
+  // size, and the members beyond it are never read.
   OPENFILENAMEA ofn;
   int32_t resultCount;
   int32_t resultIndex;

@@ -11,6 +11,7 @@
 
 #include "e2e/scenarios.h"
 #include "support/run_program.h"
+#include "ui/file_exists_dialog_ids.h"
 #include "ui/resource_ids.h"
 
 namespace {
@@ -157,6 +158,7 @@ void DialogNamesBeyondTheCodePage(const std::string& settings, const GameFixture
   std::wstring folder = Wide(game.zips) + Wide(kCyrillicFolder);
   REQUIRE(CreateDirectoryW(folder.c_str(), nullptr));
   REQUIRE(CopyFileW(Wide(game.zips + "Tree Pack.zip").c_str(), (folder + L"\\Lamp Pack.zip").c_str(), TRUE));
+  REQUIRE(CopyFileW(Wide(game.zips + "Lamp.7z").c_str(), (folder + L"\\Lamp Seven.7z").c_str(), TRUE));
   REQUIRE(CopyFileW(Wide(game.zips + "Tree Pack.zip").c_str(), (Wide(game.zips) + Wide(kCyrillicName)).c_str(), TRUE));
 
   Session session;
@@ -166,6 +168,17 @@ void DialogNamesBeyondTheCodePage(const std::string& settings, const GameFixture
   CHECK(ChooseInFileDialogW(session, "Install Plugin...", folder + L"\\Lamp Pack.zip", "folder-in-the-list"));
   CHECK(WaitUntilSettled(session));
   CHECK_EQ(std::vector<std::string>{"Lamp Pack"}, ListItems(ModList(session.main)));
+  // libarchive opens it by that name too.
+  PressButton(session.main, IDC_INSTALL);
+  CHECK(ChooseInFileDialogW(session, "Install Plugin...", folder + L"\\Lamp Seven.7z"));
+  // The game's own Textures\lamp.dds is kept.
+  HWND prompt = WaitForWindow(session, "File Already Exists");
+  CHECK(prompt);
+  if (prompt) PressButton(prompt, IDC_FILE_EXISTS_KEEP);
+  CHECK(WaitUntilSettled(session));
+  const std::vector<std::string> installed = {"Lamp Pack", "Lamp Seven"};
+  CHECK_EQ(installed, ListItems(ModList(session.main)));
+  CHECK(FileThere(game.data + "Lamp.esp"));
 
   PressButton(session.main, IDC_INSTALL);
   CHECK(ChooseInFileDialogW(session, "Install Plugin...", Wide(game.zips) + Wide(kCyrillicName), "name-in-the-list"));
@@ -173,7 +186,7 @@ void DialogNamesBeyondTheCodePage(const std::string& settings, const GameFixture
                          "The archive's name has characters that the system's code page (1252) cannot hold", IDOK,
                          "name-beyond-the-code-page"));
   CHECK(WaitUntilSettled(session));
-  CHECK_EQ(std::vector<std::string>{"Lamp Pack"}, ListItems(ModList(session.main)));
+  CHECK_EQ(installed, ListItems(ModList(session.main)));
   PostCommand(session.main, IDM_EXIT);
   DWORD code = 1;
   CHECK(WaitForExit(session, 8000, &code));
@@ -186,6 +199,7 @@ void NamesScenario() {
   // which the scenario's own clean-up would not find.
   std::wstring zips = Wide(WindowsPath(kUnixWork + "/Game/Zips/"));
   DeleteFileW((zips + Wide(kCyrillicFolder) + L"\\Lamp Pack.zip").c_str());
+  DeleteFileW((zips + Wide(kCyrillicFolder) + L"\\Lamp Seven.7z").c_str());
   RemoveDirectoryW((zips + Wide(kCyrillicFolder)).c_str());
   DeleteFileW((zips + Wide(kCyrillicName)).c_str());
   std::string work = PrepareScenario("names");
