@@ -225,7 +225,8 @@ int main(int argc, char** argv) {
       return kExitUsage;
     }
   } else if (!ReadCurrentFolder(folder, kPathCapacity - 1)) {
-    return Refuse("the current folder cannot be read");
+    return Refuse("the current folder cannot be read, or has a character that code page %u cannot hold",
+                  NameCodePage());
   }
   EnsureTrailingBackslash(folder, kPathCapacity);
   char path[kPathCapacity];

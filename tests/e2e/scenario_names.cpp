@@ -44,33 +44,48 @@ ProgramRun Kelvactl(const std::string& settings, const std::vector<std::string>&
   return run;
 }
 
-// The native kelvactl on the settings folder, run to its end through
-// /bin/sh (Wine hands back no process to wait for): `arguments` is shell
-// text in UTF-8. Its output and status come back through files.
-ProgramRun Native(const std::string& name, const std::string& arguments) {
-  ProgramRun run;
+// A shell script in the work folder, started through /bin/sh and not
+// waited for (Wine hands back no process to wait for): when `command` ends
+// its status is left in NAME.status, its output in NAME.out and NAME.err.
+bool StartShell(const std::string& name, const std::string& command) {
   std::string base = kUnixWork + "/" + name;
-  std::string script = "cd '" + kUnixWork + "'\n'" + NATIVE_KELVACTL + "' --settings-dir '" + kUnixWork +
-                       "/settings' " + arguments + " > '" + base + ".out' 2> '" + base + ".err' < /dev/null\n" +
-                       "echo $? > '" + base + ".st'\nmv '" + base + ".st' '" + base + ".status'\n";
-  if (!WriteFileBytes(WindowsPath(base + ".sh"), script)) return run;
+  std::string script = "cd '" + kUnixWork + "'\n( " + command + " ) > '" + base + ".out' 2> '" + base +
+                       ".err' < /dev/null\necho $? > '" + base + ".st'\nmv '" + base + ".st' '" + base + ".status'\n";
+  if (!WriteFileBytes(WindowsPath(base + ".sh"), script)) return false;
   std::string line = "/bin/sh " + base + ".sh";
   STARTUPINFOA startup = {};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process = {};
   if (!CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
     fprintf(stderr, "cannot start /bin/sh: error %lu\n", GetLastError());
-    return run;
+    return false;
   }
+  return true;
+}
+
+ProgramRun WaitForShell(const std::string& name) {
+  ProgramRun run;
+  std::string base = WindowsPath(kUnixWork + "/" + name);
   std::string status;
-  if (!WaitUntil("native kelvactl " + arguments, 30000,
-                 [&] { return ReadFileBytes(WindowsPath(base + ".status"), &status); })) {
+  if (!WaitUntil("the shell script " + name, 30000, [&] { return ReadFileBytes(base + ".status", &status); })) {
     return run;
   }
   run.exitCode = atoi(status.c_str());
-  ReadFileBytes(WindowsPath(base + ".out"), &run.out);
-  ReadFileBytes(WindowsPath(base + ".err"), &run.err);
+  ReadFileBytes(base + ".out", &run.out);
+  ReadFileBytes(base + ".err", &run.err);
   return run;
+}
+
+// The native kelvactl on the settings folder as shell text: `arguments` in
+// UTF-8, as a Linux user types them.
+std::string NativeCommand(const std::string& arguments) {
+  return "'" + std::string(NATIVE_KELVACTL) + "' --settings-dir '" + kUnixWork + "/settings' " + arguments;
+}
+
+// The native kelvactl run to its end.
+ProgramRun Native(const std::string& name, const std::string& arguments) {
+  if (!StartShell(name, NativeCommand(arguments))) return ProgramRun();
+  return WaitForShell(name);
 }
 
 // A zip whose names are flagged UTF-8 (general purpose bit 11), as Python
@@ -151,6 +166,50 @@ void NativeInstallsWindowsRemoves(const std::string& settings, const GameFixture
   CHECK_EQ(std::string(""), Native("list-after", "list").out);
 }
 
+// The native kelvactl is killed in the middle of an install, after it
+// replaced a file: kelvactl.exe, started on another drive, finds the
+// journal and undoes the change, the replaced file's bytes back from the
+// store. The journal names its folders as Wine reads them.
+void NativeKilledWindowsUndoes(const std::string& settings, const GameFixture& game) {
+  std::string lamp, shade;
+  REQUIRE(ReadFileBytes(game.data + "Textures\\lamp.dds", &lamp));
+  REQUIRE(ReadFileBytes(game.data + "Textures\\shade.tga", &shade));
+  REQUIRE(WriteZip(game.zips + "Swap.zip", {{"Meshes/Swap/new.nif", "NIF new"},
+                                            {"Textures/lamp.dds", "DDS swapped"},
+                                            {"Textures/shade.tga", "TGA swapped"}}));
+  // script gives kelvactl a terminal: the first question is answered
+  // Replace, the second waits for an answer that never comes.
+  std::string install = "sh -c 'echo \\$\\$ > held.pid; exec " + NativeCommand("install '\\''" + kUnixWork +
+                        "/Game/Zips/Swap.zip'\\''") + "'";
+  REQUIRE(StartShell("held", "(printf 'r\\n'; sleep 30 & echo $! > sleep.pid; wait) | script -qfc \"" + install +
+                                 "\" /dev/null"));
+  std::string out;
+  CHECK(WaitUntil("the second question", 15000, [&] {
+    ReadFileBytes(WindowsPath(kUnixWork + "/held.out"), &out);
+    size_t first = out.find("Keep the existing file");
+    return first != std::string::npos && out.find("Keep the existing file", first + 1) != std::string::npos;
+  }));
+  std::string replaced;
+  CHECK(ReadFileBytes(game.data + "Textures\\lamp.dds", &replaced) && replaced == "DDS swapped");
+  CHECK(FileThere(settings + "\\Kelva.jnl"));
+  REQUIRE(StartShell("kill", "kill -9 $(cat held.pid) && kill $(cat sleep.pid)"));
+  CHECK_EQ(0, WaitForShell("kill").exitCode);
+  WaitForShell("held");
+
+  std::vector<std::string> all = {"--settings-dir", settings, "settings", "--prompt-on-remove", "no"};
+  ProgramRun run;
+  RunOptions onDriveC;
+  onDriveC.workingFolder = "C:\\";
+  REQUIRE(RunProgram(ProgramPath(KELVACTL_EXE), all, &run, onDriveC));
+  CHECK_EQ(0, run.exitCode);
+  std::string now;
+  CHECK(ReadFileBytes(game.data + "Textures\\lamp.dds", &now) && now == lamp);
+  CHECK(ReadFileBytes(game.data + "Textures\\shade.tga", &now) && now == shade);
+  CHECK(!FileThere(game.data + "Meshes\\Swap\\new.nif"));
+  CHECK(!FileThere(settings + "\\Kelva.jnl"));
+  CHECK(Kelvactl(settings, {"list"}).out.find("Swap") == std::string::npos);
+}
+
 // The file dialog shows the names as they are; an archive in a folder the
 // code page cannot name is opened by the name the dialog returns, and one
 // whose own name it cannot hold is said.
@@ -211,5 +270,6 @@ void NamesScenario() {
   REQUIRE(WriteSettings(settings, game, false));
   WindowsInstallsNativeRemoves(settings, game);
   NativeInstallsWindowsRemoves(settings, game);
+  NativeKilledWindowsUndoes(settings, game);
   DialogNamesBeyondTheCodePage(settings, game);
 }
