@@ -174,7 +174,8 @@ TEST(InstallZip, Utf8NamesAreKeptInTheCodePageAndOthersAsTheirBytes) {
   ZipEntryPlan raw{"Textures/caf\xe9.dds", "bytes as they are"};
   for (ZipEntryPlan* flagged : {&creme, &cyrillic, &longer}) flagged->utf8Name = true;
   InstallReport report = Install(game, BuildZip({creme, cyrillic, longer, raw}));
-  const Names kept = {"Textures\\cr\xe8me br\xfbl\xe9" "e.dds", "Meshes\\" + std::string(90, '\xe9') + "\\" + std::string(90, '\xe9') + ".nif",
+  const std::string accentsKept(90, '\xe9');
+  const Names kept = {"Textures\\cr\xe8me br\xfbl\xe9" "e.dds", "Meshes\\" + accentsKept + "\\" + accentsKept + ".nif",
                       "Textures\\caf\xe9.dds"};
   EXPECT_EQ(RecordedFiles(), kept);
   for (const std::string& name : kept) EXPECT_TRUE(FileExists((game.dataFolder + name).c_str())) << name;

@@ -133,7 +133,8 @@ TEST(KelvactlNames, TheCodePageIsGivenOrTakenFromTheEnvironment) {
   ASSERT_TRUE(WriteTestFile(scratch.At("Kelva.cfg"), HeaderBytes(0x15000, 0) + Stored(UnderZ(scratch.At("game/"))) +
                                                          Stored("") + Le32(1) + EntryBytes(cyrillicKept, 3, {})));
   EXPECT_EQ(RunKelvactlOn(scratch.Path(), {"list"}).out, "\xc3\x8a\xc3\xae\xc3\xb2\t3 Bytes\n");  // as 1252
-  EXPECT_EQ(RunKelvactl({"--codepage", "1251", "--settings-dir", scratch.Path(), "list"}).out, cyrillic + "\t3 Bytes\n");
+  EXPECT_EQ(RunKelvactl({"--codepage", "1251", "--settings-dir", scratch.Path(), "list"}).out,
+            cyrillic + "\t3 Bytes\n");
   {
     Environment codePage("KELVANE_CODEPAGE", "1251");
     EXPECT_EQ(RunKelvactlOn(scratch.Path(), {"info", cyrillic}).exitCode, 0);

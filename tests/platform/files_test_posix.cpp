@@ -177,7 +177,8 @@ TEST(FilesPosix, DriveLettersLeadWhereWineMapsThem) {
   const char* saved = getenv("WINEPREFIX");
   std::string savedPrefix = saved ? saved : "";
   setenv("WINEPREFIX", scratch.At("prefix").c_str(), 1);
-  EXPECT_EQ(HostPath("C:\\games\\MORROWIND\\morrowind.exe"), base + "prefix/dosdevices/c:/Games/Morrowind/Morrowind.exe");
+  EXPECT_EQ(HostPath("C:\\games\\MORROWIND\\morrowind.exe"),
+            base + "prefix/dosdevices/c:/Games/Morrowind/Morrowind.exe");
   EXPECT_TRUE(FileExists("c:/Games/Morrowind/Morrowind.exe"));
   EXPECT_EQ(HostPath("D:\\x"), base + "prefix/dosdevices/d:/x");
   std::string windows = "Z:" + base.substr(0, base.size() - 1);
