@@ -15,12 +15,14 @@ enum EntryNameState {
   kNameUsable,
   kNameTooLong,    // 256 bytes or longer: the entry is refused; `name` holds
                    // its beginning and its end, for saying which entry it was
-  kNameUnwritable, // a character this system cannot put in a file name;
-                   // `name` shows it with '?' for saying which entry it was
+  kNameUnwritable, // a character the ANSI code page names are kept in lacks
+                   // (platform/code_page.h); `name` shows it with '?' for
+                   // saying which entry it was
 };
 
 struct ArchiveEntry {
-  // As the archive spells it, NUL-terminated, with '/' after a folder's.
+  // As the archive spells it (a Unicode name in the ANSI code page),
+  // NUL-terminated, with '/' after a folder's.
   char name[kEntryNameCapacity];
   EntryNameState nameState;
   // The uncompressed size the archive declares.

@@ -86,8 +86,9 @@ bool OpenLibarchive(const char* path, void** state, const char** reason) {
   return true;
 }
 
-// The entry's name in the system's form; a folder's gets a '/' after it, as
-// in a zip, so that the same rules leave it out.
+// The entry's name in the code page names are kept in (platform/code_page.h);
+// a folder's gets a '/' after it, as in a zip, so that the same rules leave
+// it out.
 void TakeName(struct archive_entry* from, ArchiveEntry* entry) {
   bool folder = archive_entry_filetype(from) == AE_IFDIR;
   const wchar_t* wide = archive_entry_pathname_w(from);

@@ -1,5 +1,6 @@
 // The .zip entry reader over minizip: the list comes from the central
-// directory, and each entry is inflated whole and its CRC checked.
+// directory, with each UTF-8 name in the code page names are kept in, and
+// each entry is inflated whole and its CRC checked.
 #include <unzip.h>
 
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include "archive/entry_reader.h"
 #include "archive/zip_source.h"
 #include "platform/files.h"
+#include "platform/wide_names.h"
 
 namespace {
 
@@ -76,19 +78,42 @@ bool OpenZip(const char* path, void** state, const char** reason) {
   return true;
 }
 
-// A name that did not fit the buffer is read again whole (a zip name is at
-// most 65,535 bytes), so that both its ends can be shown.
-void TakeWholeLongName(ZipReader* reader, ArchiveEntry* entry) {
+// General purpose flag bit 11: the entry's name (and comment) is UTF-8.
+const unsigned long kUtf8NameFlag = 1ul << 11;
+
+// The current entry's name whole, as its bytes stand (a zip name is at most
+// 65,535 bytes): the buffer's when it fitted, else read again.
+std::string WholeName(ZipReader* reader, const char* inBuffer) {
   size_t length = reader->info.size_filename;
-  char* whole = static_cast<char*>(malloc(length + 1));
+  if (length < kEntryNameCapacity) return std::string(inBuffer, strnlen(inBuffer, length));
+  std::string whole(length + 1, '\0');
   unz_file_info info;
-  if (whole && unzGetCurrentFileInfo(reader->zip, &info, whole, length + 1, nullptr, 0, nullptr, 0) == UNZ_OK) {
-    whole[length] = '\0';
-    TakeTooLongName(whole, strlen(whole), entry);
-  } else {
-    TakeTooLongName(entry->name, strlen(entry->name), entry);
+  if (unzGetCurrentFileInfo(reader->zip, &info, &whole[0], length + 1, nullptr, 0, nullptr, 0) != UNZ_OK) {
+    return inBuffer;
   }
-  free(whole);
+  whole.resize(strlen(whole.c_str()));
+  return whole;
+}
+
+// The entry's name as it is kept: a UTF-8 name in the code page names are
+// kept in (platform/code_page.h), any other name's bytes as they are.
+void TakeZipName(ZipReader* reader, ArchiveEntry* entry) {
+  std::string name = WholeName(reader, entry->name);
+  bool usable = true;
+  if (reader->info.flag & kUtf8NameFlag) {
+    std::string narrowed(name.size() + 1, '\0');
+    long length = NarrowUtf8FileName(name.c_str(), &narrowed[0], narrowed.size());
+    usable = length >= 0;
+    // A UTF-8 name never narrows to more bytes than it has.
+    narrowed.resize(strlen(narrowed.c_str()));
+    name = narrowed;
+  }
+  if (name.size() >= kEntryNameCapacity) {
+    TakeTooLongName(name.c_str(), name.size(), entry);
+    return;
+  }
+  memcpy(entry->name, name.c_str(), name.size() + 1);
+  entry->nameState = usable ? kNameUsable : kNameUnwritable;
 }
 
 EntryStep NextZipEntry(void* state, ArchiveEntry* entry, const char** reason) {
@@ -100,8 +125,7 @@ EntryStep NextZipEntry(void* state, ArchiveEntry* entry, const char** reason) {
   if (status == UNZ_OK &&
       unzGetCurrentFileInfo(reader->zip, &reader->info, entry->name, kEntryNameCapacity, nullptr, 0, nullptr, 0) ==
           UNZ_OK) {
-    entry->nameState = kNameUsable;
-    if (reader->info.size_filename >= kEntryNameCapacity) TakeWholeLongName(reader, entry);
+    TakeZipName(reader, entry);
     entry->size = reader->info.uncompressed_size;
     entry->passwordProtected = (reader->info.flag & 1) != 0;
     return kEntryListed;

@@ -19,6 +19,7 @@
 #include "datafiles/keep_replace_prompt.h"
 #include "datafiles/place_file.h"
 #include "jobs/background_job.h"
+#include "platform/code_page.h"
 #include "platform/prompts.h"
 #include "platform/threads.h"
 #include "registry/mod_registry.h"
@@ -72,6 +73,12 @@ int ReadAheadThreads(int asked) {
   return cores - 1 < 8 ? static_cast<int>(cores - 1) : 8;
 }
 
+// Names are kept in the ANSI code page, as the Windows programs write them
+// (platform/code_page.h).
+std::string UnwritableNameReason() {
+  return "its name has a character that the ANSI code page (" + std::to_string(NameCodePage()) + ") cannot hold";
+}
+
 }  // namespace
 
 void SkipEntry(InstallReport* report, const char* name, const char* reason) {
@@ -94,7 +101,7 @@ void InstallListedEntry(SecondPass* pass, const ArchiveEntry& entry, const Entry
     return;
   }
   if (entry.nameState == kNameUnwritable && LooksLikeGameFile(entry.name)) {
-    SkipEntry(report, entry.name, "its name has a character this system cannot write in a file name");
+    SkipEntry(report, entry.name, UnwritableNameReason().c_str());
     source.release(source.context);
     return;
   }

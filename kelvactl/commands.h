@@ -60,6 +60,9 @@ struct ModRecord;
 // folder, as the window's start-up does. False when no game folder is set.
 bool LoadWithDataFolder();
 int RefuseNoGameFolder();
+// Refuses a command that places or removes files when the Data Files
+// folder is not there; kExitOk when it is.
+int RefuseMissingDataFolder();
 // The name of the mod a command records: `given` (its --name) when there
 // is one, else the name the window takes from the chosen file `path`; in
 // either case one a user may give (registry/mod_names.h). kExitOk with the

@@ -3,12 +3,16 @@
 // the name of a mod they record, given or taken from a chosen file.
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "app/app_state.h"
 #include "app/counted_text.h"
 #include "app/messages.h"
 #include "app/size_text.h"
 #include "kelvactl/commands.h"
+#include "platform/code_page.h"
+#include "platform/files.h"
+#include "platform/folder_listing.h"
 #include "platform/text.h"
 #include "registry/mod_names.h"
 #include "settings/record_lock.h"
@@ -22,6 +26,19 @@ bool LoadWithDataFolder() {
 
 int RefuseNoGameFolder() {
   return Refuse("no usable game folder is set (kelvactl settings --game-folder DIR)");
+}
+
+int RefuseMissingDataFolder() {
+  if (FolderExists(app.dataFolder)) return kExitOk;
+  // A record from another system (a drive Wine maps elsewhere, a folder
+  // since moved): nothing there could be placed or removed.
+  std::string host = HostPath(app.dataFolder);
+  if (host == app.dataFolder) return Refuse("the Data Files folder %s is not there; nothing was changed", host.c_str());
+  // Where it was looked for on this system, in the form of what is printed.
+  std::string looked;
+  Utf8ToNameBytes(host, &looked);
+  return Refuse("the Data Files folder %s is not there (looked for at %s); nothing was changed", app.dataFolder,
+                looked.c_str());
 }
 
 int ChooseModName(const char* given, const char* path, char* out) {

@@ -3,9 +3,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "app/app_state.h"
 #include "kelvactl/commands.h"
+#include "kelvactl/terminal_io.h"
+#include "platform/code_page.h"
 #include "platform/file_faults.h"
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -26,6 +30,35 @@ bool ParseWait(const char* text, uint32_t* milliseconds) {
   if (text[0] < '0' || text[0] > '9' || *end != '\0' || seconds > 86400) return false;
   *milliseconds = static_cast<uint32_t>(seconds * 1000);
   return true;
+}
+
+// The code page names are in: --codepage, else $KELVANE_CODEPAGE (on
+// POSIX only: under Wine the Windows programs see the same environment and
+// take the system's), else 1252. kExitOk, or the usage error.
+int ChooseCodePage(const char* given) {
+#ifndef _WIN32
+  if (!given) given = getenv("KELVANE_CODEPAGE");
+#endif
+  if (!given) return kExitOk;
+  char* end = nullptr;
+  unsigned long codePage = strtoul(given, &end, 10);
+  if (given[0] >= '0' && given[0] <= '9' && *end == '\0' && codePage <= 65535 &&
+      ChooseNameCodePage(static_cast<unsigned>(codePage))) {
+    return kExitOk;
+  }
+#ifdef _WIN32
+  fprintf(stderr, "kelvactl: on Windows names are in the system's code page, %u\n", NameCodePage());
+#else
+  fprintf(stderr, "kelvactl: the code page '%s' has no table here; the code pages are %s\n", given,
+          SupportedCodePages());
+#endif
+  return kExitUsage;
+}
+
+// An argument the code page of names cannot hold, said as it was given.
+int RefuseArgument(const char* argument) {
+  fprintf(stderr, "kelvactl: '%s' has a character that code page %u cannot hold\n", argument, NameCodePage());
+  return kExitRefused;
 }
 
 }  // namespace
@@ -115,9 +148,11 @@ int SaveOrRefuse() {
 }
 
 static void PrintOverview(FILE* out) {
-  fputs("usage: kelvactl [--settings-dir DIR] [--wait SECONDS] COMMAND [ARGS...]\n"
+  fputs("usage: kelvactl [--settings-dir DIR] [--wait SECONDS] [--codepage N] COMMAND [ARGS...]\n"
         "  The settings folder holds Kelva.cfg; it defaults to the current folder.\n"
         "  A command that changes it waits up to SECONDS (10) for another program's change.\n"
+        "  On Linux names are kept in the Windows code page N (or $KELVANE_CODEPAGE, else 1252),\n"
+        "  as the Windows programs keep them, and the terminal shows them in UTF-8.\n"
         "commands:\n",
         out);
   for (const Command* command = kCommands; command->name; ++command) {
@@ -129,6 +164,7 @@ static void PrintOverview(FILE* out) {
 int main(int argc, char** argv) {
   int i = 1;
   const char* settingsDir = nullptr;
+  const char* codePageText = nullptr;
   for (; i < argc && argv[i][0] == '-'; ++i) {
     if (strcmp(argv[i], "--help") == 0 || strcmp(argv[i], "-h") == 0) {
       PrintOverview(stdout);
@@ -136,6 +172,10 @@ int main(int argc, char** argv) {
     }
     if (strcmp(argv[i], "--settings-dir") == 0 && i + 1 < argc) {
       settingsDir = argv[++i];
+      continue;
+    }
+    if (strcmp(argv[i], "--codepage") == 0 && i + 1 < argc) {
+      codePageText = argv[++i];
       continue;
     }
     if (strcmp(argv[i], "--wait") == 0 && i + 1 < argc) {
@@ -153,6 +193,23 @@ int main(int argc, char** argv) {
     PrintOverview(stderr);
     return kExitUsage;
   }
+  if (int refused = ChooseCodePage(codePageText)) return refused;
+  // Every name the command takes is held in the code page of names from
+  // here on, and shown in the terminal's form.
+  std::vector<std::string> names;
+  for (int k = i; k < argc; ++k) {
+    names.emplace_back();
+    if (!ArgumentAsName(argv[k], &names.back())) return RefuseArgument(argv[k]);
+  }
+  std::string settingsDirName;
+  if (settingsDir && !ArgumentAsName(settingsDir, &settingsDirName)) return RefuseArgument(settingsDir);
+  if (settingsDir) settingsDir = settingsDirName.c_str();
+  std::vector<char*> arguments(argv, argv + i);
+  for (std::string& name : names) arguments.push_back(&name[0]);
+  arguments.push_back(nullptr);
+  argv = arguments.data();
+  ShowNamesInUtf8();
+
   const Command* command = FindCommand(argv[i]);
   if (!command) {
     fprintf(stderr, "kelvactl: unknown command '%s'\n", argv[i]);
@@ -168,7 +225,8 @@ int main(int argc, char** argv) {
       return kExitUsage;
     }
   } else if (!ReadCurrentFolder(folder, kPathCapacity - 1)) {
-    return Refuse("the current folder cannot be read");
+    return Refuse("the current folder cannot be read, or has a character that code page %u cannot hold",
+                  NameCodePage());
   }
   EnsureTrailingBackslash(folder, kPathCapacity);
   char path[kPathCapacity];

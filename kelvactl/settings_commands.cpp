@@ -161,9 +161,13 @@ int RunRename(const Command& self, int argc, char** argv) {
 
 namespace {
 
+// Kept as the Windows programs read it, so that the window under Wine and
+// kelvactl on Linux share one record (platform/files.h).
 bool SetFolder(char* field, const char* value) {
   char folder[kPathCapacity];
-  if (value[0] == '\0' || !CopyText(folder, sizeof folder, value)) return false;
+  if (value[0] == '\0') return false;
+  std::string kept = WindowsFormOfPath(value);
+  if (kept.empty() || !CopyText(folder, sizeof folder, kept.c_str())) return false;
   if (!EnsureTrailingBackslash(folder, sizeof folder)) return false;
   strcpy(field, folder);
   return true;

@@ -114,6 +114,7 @@ int RunInstall(const Command& self, int argc, char** argv) {
   bool located = LoadWithDataFolder();
   if (int refused = RefuseUnreadRecord()) return refused;
   if (!located) return RefuseNoGameFolder();
+  if (int refused = RefuseMissingDataFolder()) return refused;
   // Activating needs Morrowind.ini: without one nothing is installed.
   if (arguments.Has("--activate")) {
     if (int refused = RefuseWithoutMorrowindIni()) return refused;
@@ -205,6 +206,7 @@ int RunRemove(const Command& self, int argc, char** argv) {
     return Refuse("no mod is named '%s'", name);
   }
   if (dryRun) return PrintRemovalPlan(name, arguments.Has("--json"));
+  if (int refused = RefuseMissingDataFolder()) return refused;
   if (app.settings.header.promptOnRemove && !arguments.Has("--yes")) {
     if (!CanAskOnTerminal()) return Refuse("removal asks for confirmation: give --yes to remove '%s'", name);
     InstallTerminalPrompts(TerminalAnswers());

@@ -112,6 +112,15 @@ bool ReadWholeStream(FILE* stream, unsigned char** bytes, size_t* length);
 // as given.
 std::string HostPath(const char* path);
 
+// A path the user gives for the record to keep (the game folder, the zip
+// folder), in the form every program that shares the record reads: on
+// Windows the path itself; on POSIX the path the Windows programs see under
+// Wine, absolute (a relative one is taken from the current folder), with
+// "." and ".." followed and '\' between components: /a/b is Z:\a\b, as
+// Wine maps Z: to the root. A path with a drive letter stays as it is.
+// Empty when the current folder cannot be read.
+std::string WindowsFormOfPath(const char* path);
+
 // Between Begin and the matching End (a command, say) HostPath remembers
 // what it learnt of each folder, so that no folder is read more than once
 // however many names, there or not, are looked up in it; files and folders

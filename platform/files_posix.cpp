@@ -10,10 +10,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "platform/code_page.h"
 #include "platform/file_faults.h"
 #include "platform/files.h"
 #include "platform/host_path_posix.h"
+#include "platform/paths.h"
 
 namespace {
 
@@ -94,7 +97,15 @@ bool RemoveEmptyFolder(const char* path) {
 }
 
 bool ReadCurrentFolder(char* out, size_t capacity) {
-  return getcwd(out, capacity) != nullptr;
+  char* host = getcwd(nullptr, 0);
+  if (!host) return false;
+  // In the code page names are kept in, as every path the core holds.
+  std::string kept;
+  bool held = Utf8ToNameBytes(host, &kept);
+  free(host);
+  if (!held || kept.size() >= capacity) return false;
+  memcpy(out, kept.c_str(), kept.size() + 1);
+  return true;
 }
 
 bool FlushStreamToDisk(FILE* stream) {
@@ -117,6 +128,32 @@ bool ReplaceFileAtomically(const char* from, const char* to) {
     close(fd);
   }
   return true;
+}
+
+std::string WindowsFormOfPath(const char* path) {
+  if (BeginsWithDrive(path)) return path;
+  std::string whole = path;
+  if (!IsSeparator(path[0])) {
+    char current[kPathCapacity];
+    if (!ReadCurrentFolder(current, sizeof current)) return "";
+    whole = std::string(current) + "/" + path;
+  }
+  std::vector<std::string> components;
+  size_t at = 0;
+  while (at < whole.size()) {
+    size_t end = at;
+    while (end < whole.size() && !IsSeparator(whole[end])) ++end;
+    std::string component = whole.substr(at, end - at);
+    if (component == "..") {
+      if (!components.empty()) components.pop_back();
+    } else if (!component.empty() && component != ".") {
+      components.push_back(component);
+    }
+    at = end + 1;
+  }
+  std::string windows = "Z:";
+  for (const std::string& component : components) windows += "\\" + component;
+  return components.empty() ? "Z:\\" : windows;
 }
 
 bool StreamLength(FILE* stream, uint64_t* length) {
@@ -147,13 +184,15 @@ bool FileLengthAt(const char* path, uint64_t* length) {
 std::string SaveTargetPath(const char* path) {
   std::string host = HostPath(path);
   struct stat info;
-  if (lstat(host.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return host;
-  // A dangling link has no target to keep: the save then replaces the link.
+  if (lstat(host.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+  // A dangling link has no target to keep: the save then replaces the link;
+  // so does one whose target's name the code page cannot hold.
   char* resolved = realpath(host.c_str(), nullptr);
-  if (!resolved) return host;
-  std::string target = resolved;
+  if (!resolved) return path;
+  std::string target;
+  bool held = Utf8ToNameBytes(resolved, &target);
   free(resolved);
-  return target;
+  return held ? target : path;
 }
 
 void CopyFileMode(const char* path, FILE* stream) {

@@ -15,6 +15,8 @@
 
 std::string HostPath(const char* path) { return path; }
 
+std::string WindowsFormOfPath(const char* path) { return path; }
+
 void BeginFolderCache() {}
 void EndFolderCache() {}
 

@@ -1,10 +1,12 @@
 // Folder listings on POSIX, through the same case-blind path resolution as
-// every other file operation.
+// every other file operation, with the names in the code page names are
+// kept in.
 #include <dirent.h>
 #include <sys/stat.h>
 
 #include <cstring>
 
+#include "platform/code_page.h"
 #include "platform/files.h"
 #include "platform/folder_listing.h"
 #include "platform/host_path_posix.h"
@@ -23,7 +25,12 @@ bool ListFolder(const char* path, std::vector<FolderItem>* items) {
       struct stat info;
       folder = lstat(JoinHostPath(host, entry->d_name).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
     }
-    items->push_back(FolderItem{entry->d_name, folder});
+    // In the code page names are kept in; a name it cannot hold keeps '?'
+    // there, which no kept name has, so that it still counts as something
+    // in the folder.
+    std::string name;
+    Utf8ToNameBytes(entry->d_name, &name);
+    items->push_back(FolderItem{name, folder});
   }
   closedir(dir);
   return true;

@@ -1,10 +1,33 @@
-// The walk behind HostPath on a case-sensitive disk: each component of a
-// path replaced by the name the caller's lookup finds for it on disk.
+// The walk behind HostPath on a case-sensitive disk: a Windows drive
+// letter turned into the folder Wine gives it, and each component of a
+// path, in UTF-8, replaced by the name the caller's lookup finds for it on
+// disk.
 #include "platform/host_path_posix.h"
 
 #include <sys/stat.h>
 
+#include <cctype>
+#include <cstdlib>
+
+#include "platform/code_page.h"
 #include "platform/paths.h"
+
+bool BeginsWithDrive(const char* path) {
+  return isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':' && (path[2] == '\0' || IsSeparator(path[2]));
+}
+
+std::string WinePrefixFolder() {
+  const char* prefix = getenv("WINEPREFIX");
+  if (prefix && prefix[0]) return prefix;
+  const char* home = getenv("HOME");
+  return std::string(home ? home : "") + "/.wine";
+}
+
+std::string WineDriveFolder(char letter) {
+  char drive = static_cast<char>(tolower(static_cast<unsigned char>(letter)));
+  if (drive == 'z') return "/";
+  return WinePrefixFolder() + "/dosdevices/" + drive + ":";
+}
 
 std::string JoinHostPath(const std::string& folder, const std::string& name) {
   if (folder.empty()) return name;
@@ -15,7 +38,12 @@ std::string JoinHostPath(const std::string& folder, const std::string& name) {
 std::string ResolveHostPath(const char* path, FindComponentFunction find, void* context) {
   std::string resolved;
   const char* p = path;
-  if (IsSeparator(*p)) resolved = "/";
+  if (BeginsWithDrive(p)) {
+    resolved = WineDriveFolder(p[0]);
+    p += 2;
+  } else if (IsSeparator(*p)) {
+    resolved = "/";
+  }
   while (IsSeparator(*p)) ++p;
   // Below a component that does not exist nothing can exist either, so
   // the rest is kept as given.
@@ -24,7 +52,8 @@ std::string ResolveHostPath(const char* path, FindComponentFunction find, void* 
   while (*p) {
     const char* end = p;
     while (*end && !IsSeparator(*end)) ++end;
-    std::string component(p, end);
+    // Names are kept in the ANSI code page; the disk's are UTF-8.
+    std::string component = NameBytesToUtf8(std::string(p, end));
     std::string name = component;
     if (matching && component != "." && component != "..") {
       std::string found;

@@ -11,10 +11,23 @@
 typedef bool (*FindComponentFunction)(void* context, const std::string& folder, const std::string& component,
                                       std::string* found);
 
-// '\' and '/' both separate components; each existing component is
-// replaced by the name `find` gives, and below the first missing one the
-// rest is kept as given.
+// '\' and '/' both separate components; each component is turned from the
+// code page names are kept in into UTF-8, each existing one is replaced by
+// the name `find` gives, and below the first missing one the rest is kept
+// as given. A path that begins with a drive letter ("C:\...", as the
+// Windows programs store it) begins in the folder WineDriveFolder gives.
 std::string ResolveHostPath(const char* path, FindComponentFunction find, void* context);
+
+// "X:" followed by a separator or nothing: a path the Windows programs
+// stored.
+bool BeginsWithDrive(const char* path);
+// The Wine prefix whose drives the Windows programs see: $WINEPREFIX, else
+// ~/.wine.
+std::string WinePrefixFolder();
+// The folder Wine maps a drive letter to: Z: is the root, any other letter
+// the link of its name in the prefix's dosdevices folder ("c:" leads to
+// drive_c).
+std::string WineDriveFolder(char letter);
 
 // "folder/name", without doubling a separator.
 std::string JoinHostPath(const std::string& folder, const std::string& name);

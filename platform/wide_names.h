@@ -5,12 +5,16 @@
 #include <cstddef>
 #include <cwchar>
 
-// Writes `wide` as the system's file name bytes into `out`: the ANSI code
-// page on Windows, UTF-8 elsewhere. Returns the length of the result
+// Writes `wide` as the bytes names are kept in (platform/code_page.h) into
+// `out`: the ANSI code page, without a look-alike for a character it lacks
+// (a look-alike would name another file). Returns the length of the result
 // without its NUL, which was written only when it fits `capacity`; -1 when
-// a character has no such form (then `out` holds the name with '?' in
+// a character has no byte there (then `out` holds the name with '?' in
 // its place, cut to fit, for saying which entry it was).
 long NarrowFileName(const wchar_t* wide, char* out, size_t capacity);
+// The same for a name in UTF-8 (a zip entry's with its UTF-8 flag); bytes
+// that are not UTF-8 count as characters the code page lacks.
+long NarrowUtf8FileName(const char* utf8, char* out, size_t capacity);
 
 // Libraries that turn stored names into the calling thread's multibyte
 // encoding (libarchive does) lose every character beyond ASCII in the C

@@ -181,7 +181,7 @@ std::string RecordFolder(const char* settingsFolder) {
     std::string target = SaveTargetPath(record);
     size_t cut = target.find_last_of("\\/");
     // Only a link leads elsewhere; the folder stays as it is spelt.
-    if (target != HostPath(record) && cut != std::string::npos) return target.substr(0, cut + 1);
+    if (target != record && cut != std::string::npos) return target.substr(0, cut + 1);
   }
   return settingsFolder;
 }

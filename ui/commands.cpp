@@ -21,6 +21,7 @@
 #include "scan/plugin_scan.h"
 #include "settings/settings_file.h"
 #include "store/rename_mod.h"
+#include "ui/ansi_path.h"
 #include "ui/dialogs.h"
 #include "ui/file_dialog.h"
 #include "ui/message_box.h"
@@ -87,6 +88,42 @@ bool AcceptNewModName(HWND window, ModNameVerdict verdict, const char* name) {
       return false;
   }
   return false;
+}
+
+// Says why a chosen file whose path or name the system's code page cannot
+// hold is not taken (`what`: "archive", "plugin"; `advice` says what to
+// do); true when it can be. A path the code page cannot hold is taken in
+// its short form when there is one (ui/ansi_path.h); the name is what a
+// mod is named after.
+bool AcceptChosenFile(HWND window, AnsiPathForm form, bool nameWritable, const char* what, const char* advice,
+                      const char* caption) {
+  const char* part = form == kPathUnwritable ? "path" : !nameWritable ? "name" : nullptr;
+  if (!part) return true;
+  char text[256];
+  snprintf(text, sizeof text, "The %s's %s has characters that the system's code page (%u) cannot hold. %s", what,
+           part, GetACP(), advice);
+  ShowMessageBox(window, text, caption);
+  return false;
+}
+
+bool AcceptChosenArchive(HWND window, AnsiPathForm form, bool nameWritable) {
+  return AcceptChosenFile(window, form, nameWritable, "archive",
+                          form == kPathUnwritable ? "Move or rename the archive to install it."
+                                                  : "Rename the archive to install it.",
+                          "Install");
+}
+
+bool AcceptChosenPlugin(HWND window, const FileDialog& dialog) {
+  return AcceptChosenFile(window, dialog.resultForm, dialog.ChosenNameWritable(), "plugin",
+                          dialog.resultForm == kPathUnwritable ? "Move or rename the plugin to scan it."
+                                                               : "Rename the plugin to scan it.",
+                          "Scan");
+}
+
+// An archive to write needs its path only; its name is the user's to give.
+bool AcceptArchiveToWrite(HWND window, const FileDialog& dialog) {
+  return AcceptChosenFile(window, dialog.resultForm, true, "archive", "Choose another name or folder for it.",
+                          "Error");
 }
 
 // A scan also puts the name into texts of its own, which must fit.
@@ -202,20 +239,23 @@ void DoInstall(HWND window) {
   FileDialog& dialog = *app.zipDialog;
   dialog.SetFilter(kModArchiveFilter);
   if (!dialog.Run(Instance(), window, "Install Plugin...", kOpenFlags, 0)) return;
-  DoInstallOf(window, dialog.CurrentPath());
+  if (!AcceptChosenArchive(window, dialog.resultForm, dialog.ChosenNameWritable())) return;
+  DoInstallOf(window, dialog.CurrentPath(), dialog.ChosenFileName());
 }
 
 namespace {
 
 // The install under its change of the record, of the options `chosen`
-// (none for an archive without options); `placed` receives the plugins the
-// new mod placed, for the question that follows once the lock is let go.
-void InstallUnderLock(HWND window, const char* path, const std::vector<std::string>& chosen, char* name,
-                      std::vector<std::string>* placed) {
+// (none for an archive without options); the mod's name comes from the
+// archive's own name `fileName` (the path may be its short form); `placed`
+// receives the plugins the new mod placed, for the question that follows
+// once the lock is let go.
+void InstallUnderLock(HWND window, const char* path, const char* fileName, const std::vector<std::string>& chosen,
+                      char* name, std::vector<std::string>* placed) {
   // The name is judged on the record as it is once the change has begun.
   RecordChangeInWindow change(window);
   if (!change.held) return;
-  if (!AcceptNewModName(window, ModNameFromFile(path, name), name)) return;
+  if (!AcceptNewModName(window, ModNameFromFile(fileName, name), name)) return;
   Transaction transaction;
   if (!BeginInWindow(window, &transaction, kChangeInstall, name)) return;
   InstallReport report;
@@ -256,22 +296,28 @@ void InstallUnderLock(HWND window, const char* path, const std::vector<std::stri
 
 }  // namespace
 
-void DoInstallOf(HWND window, const char* path) {
+void DoInstallDropped(HWND window, const std::wstring& path) {
+  AnsiPath taken = AnsiPathOf(path);
+  if (!AcceptChosenArchive(window, taken.form, taken.nameWritable)) return;
+  DoInstallOf(window, taken.path.c_str(), taken.name.c_str());
+}
+
+void DoInstallOf(HWND window, const char* path, const char* fileName) {
   std::vector<std::string> chosen;
   if (!ChooseOptions(window, path, &chosen)) return;
   char name[kModNameCapacity] = "";
   std::vector<std::string> placed;
-  InstallUnderLock(window, path, chosen, name, &placed);
+  InstallUnderLock(window, path, fileName, chosen, name, &placed);
   if (!placed.empty()) OfferToActivate(window, name, placed);
 }
 
 void DoScanPlugin(HWND window) {
   FileDialog& dialog = *app.pluginDialog;
-  if (!dialog.Run(Instance(), window, "Scan Plugin...", kOpenFlags, 0)) return;
+  if (!dialog.Run(Instance(), window, "Scan Plugin...", kOpenFlags, 0) || !AcceptChosenPlugin(window, dialog)) return;
   RecordChangeInWindow change(window);
   if (!change.held) return;
   char name[kModNameCapacity];
-  if (!AcceptNewModName(window, ForScan(ModNameFromFile(dialog.FileNamePart(), name), name), name)) return;
+  if (!AcceptNewModName(window, ForScan(ModNameFromFile(dialog.ChosenFileName(), name), name), name)) return;
   if (!ScanPlugin(AppWorkspace(), dialog.CurrentPath(), name)) return;
   SaveAndAddToList(window, name);
 }
@@ -283,7 +329,9 @@ void DoArchive(HWND window) {
   ProposeArchiveName(name.c_str());
   FileDialog& dialog = *app.zipDialog;
   dialog.SetFilter(kZipFilter);
-  if (!dialog.Run(Instance(), window, "Archive Plugin...", kSaveFlags, 1)) return;
+  if (!dialog.Run(Instance(), window, "Archive Plugin...", kSaveFlags, 1) || !AcceptArchiveToWrite(window, dialog)) {
+    return;
+  }
   ArchiveTo(window, dialog.CurrentPath(), name.c_str());
 }
 
@@ -322,17 +370,21 @@ void DoRemove(HWND window) {
 
 void DoScanAndArchive(HWND window) {
   FileDialog& plugins = *app.pluginDialog;
-  if (!plugins.Run(Instance(), window, "Scan Plugin...", kOpenFlags, 0)) return;
+  if (!plugins.Run(Instance(), window, "Scan Plugin...", kOpenFlags, 0) || !AcceptChosenPlugin(window, plugins)) {
+    return;
+  }
   // Without the master entries the base game's sounds would go into the
   // archive too.
   if (!RefreshRecordIfChanged(window)) return;
   char name[kModNameCapacity];
-  if (!AcceptNewModName(window, ForScan(TemporaryNameFromFile(plugins.FileNamePart(), name), name), name)) return;
+  if (!AcceptNewModName(window, ForScan(TemporaryNameFromFile(plugins.ChosenFileName(), name), name), name)) return;
   if (!ScanPlugin(AppWorkspace(), plugins.CurrentPath(), name)) return;
   ProposeArchiveName(ShownModName(name));
   FileDialog& zips = *app.zipDialog;
   zips.SetFilter(kZipFilter);
-  if (zips.Run(Instance(), window, "Archive Plugin...", kSaveFlags, 1)) ArchiveTo(window, zips.CurrentPath(), name);
+  if (zips.Run(Instance(), window, "Archive Plugin...", kSaveFlags, 1) && AcceptArchiveToWrite(window, zips)) {
+    ArchiveTo(window, zips.CurrentPath(), name);
+  }
   // Only ever the temporary entry is forgotten; its files stay on disk.
   if (app.settings.registry.SelectMod(name)) app.settings.registry.ForgetCurrent();
   UpdateSelectionInfo(window);

@@ -4,11 +4,16 @@
 
 #include <windows.h>
 
+#include <string>
+
 void DoInfo(HWND window);
 void DoRename(HWND window);
 void DoInstall(HWND window);
 // Install without the file dialog: the archive dropped on the window.
-void DoInstallOf(HWND window, const char* path);
+void DoInstallDropped(HWND window, const std::wstring& path);
+// The install of the archive at `path` (as the ANSI functions open it),
+// named after `fileName`, its own name.
+void DoInstallOf(HWND window, const char* path, const char* fileName);
 void DoScanPlugin(HWND window);
 void DoArchive(HWND window);
 void DoRemove(HWND window);

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "platform/paths.h"
+#include "ui/ansi_path.h"
 #include "ui/text_buffer.h"
 
 struct FileDialog {
@@ -17,12 +18,23 @@ struct FileDialog {
   TextBuffer initialFolder;      // "." until SetInitialFolder
   char fileName[kPathCapacity];  // initial name in, chosen path out
   char defaultExtension[4];
-  // Handed to the platform in its 76-byte form (lStructSize); the members
-  // beyond it are never read.
+  // The record as the callers set it up and read it back, in its 76-byte
+  // form (lStructSize); Run hands the platform its Unicode twin of the same
+  // size, and the members beyond it are never read.
   OPENFILENAMEA ofn;
   int32_t resultCount;
   int32_t resultIndex;
   TextBuffer resultPath;
+  // How the last choice came through the ANSI code page: the dialog runs
+  // in Unicode, so that every name shows and comes back whole, and the
+  // path is then what the ANSI functions open (ui/ansi_path.h).
+  AnsiPathForm resultForm;
+  TextBuffer resultName;  // the chosen file's own name, for a shortened path
+  bool resultNameWritable;
+  // The last choice as the dialog gave it, offered again next time in
+  // place of its ANSI form while `fileName` still holds that.
+  WCHAR lastChosen[kPathCapacity];
+  char lastTaken[kPathCapacity];
 
   FileDialog();
   FileDialog(const FileDialog&) = delete;  // ofn points into the object
@@ -39,6 +51,10 @@ struct FileDialog {
 
   const char* CurrentPath() const { return resultPath.Data(); }
   const char* FileNamePart() const;
+  // The chosen file's own name, which a shortened CurrentPath does not
+  // show, and whether the code page holds it (a mod can be named after it).
+  const char* ChosenFileName() const;
+  bool ChosenNameWritable() const { return resultNameWritable; }
   bool FirstResult();
   bool NextResult();
 };

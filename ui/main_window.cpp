@@ -88,16 +88,17 @@ bool StartUp(HWND window) {
 
 // Each archive dropped on the window is installed as Install... would,
 // one after the other.
+// Their names come in Unicode, as the file dialog's do.
 void OnDropFiles(HWND window, HDROP drop) {
-  UINT count = DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
-  std::vector<std::string> paths;
+  UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+  std::vector<std::wstring> paths;
   for (UINT i = 0; i < count; ++i) {
-    char path[MAX_PATH];
-    UINT length = DragQueryFileA(drop, i, path, sizeof path);
-    if (length > 0 && length < sizeof path) paths.push_back(path);
+    WCHAR path[MAX_PATH];
+    UINT length = DragQueryFileW(drop, i, path, MAX_PATH);
+    if (length > 0 && length < MAX_PATH) paths.push_back(path);
   }
   DragFinish(drop);
-  for (const std::string& path : paths) DoInstallOf(window, path.c_str());
+  for (const std::wstring& path : paths) DoInstallDropped(window, path);
 }
 
 void OnListNotification(HWND window, int code) {

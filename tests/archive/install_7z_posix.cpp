@@ -5,11 +5,13 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "archive/install_outcome.h"
 #include "archive/zip_builder.h"
+#include "platform/code_page.h"
 #include "support/scratch_folder.h"
 
 namespace {
@@ -88,13 +90,45 @@ TEST(Install7z, EveryMethodInstallsAsItsZipTwin) {
     ASSERT_TRUE(Shell("cd " + Quoted(tree) + " && 7zz a -bd -bso0 " + method.switches + " " + Quoted(archive) + " ."))
         << method.what;
     std::vector<ZipEntryPlan> twin;
-    for (const std::string& name : ListedOrder(archive)) twin.push_back({name, Read(tree + "/" + name)});
+    // 7-Zip keeps its names in Unicode, as a zip does that flags them UTF-8.
+    for (const std::string& name : ListedOrder(archive)) {
+      ZipEntryPlan entry{name, Read(tree + "/" + name)};
+      entry.utf8Name = true;
+      twin.push_back(entry);
+    }
     ASSERT_EQ(twin.size(), ModTree().size()) << method.what;
     InstallOutcomeSeen seen = InstallArchiveBytes(Read(archive), "mod.7z");
     ExpectSameInstall(seen, InstallArchiveBytes(BuildZip(twin), "mod.zip"), method.what);
     EXPECT_EQ(seen.recorded.size(), 5u) << method.what;
     EXPECT_TRUE(seen.report.skipped.empty()) << method.what;
   }
+}
+
+// 7-Zip keeps names in Unicode: each is kept in the code page of names,
+// and one it cannot hold is left out with that reason, until a code page
+// that holds it is chosen.
+TEST(Install7z, UnicodeNamesAreKeptInTheChosenCodePage) {
+  if (!Shell("command -v 7zz >/dev/null 2>&1")) GTEST_SKIP() << "no 7zz";
+  ScratchFolder scratch;
+  std::string tree = scratch.At("tree");
+  ASSERT_TRUE(WriteTestFile(tree + "/Textures/caf\xc3\xa9.dds", "cafe"));
+  ASSERT_TRUE(WriteTestFile(tree + "/Textures/\xd0\x9a\xd0\xbe\xd1\x82.dds", "cat"));
+  std::string archive = scratch.At("names.7z");
+  ASSERT_TRUE(Shell("cd " + Quoted(tree) + " && 7zz a -bd -bso0 " + Quoted(archive) + " ."));
+  InstallOutcomeSeen seen = InstallArchiveBytes(Read(archive), "names.7z");
+  EXPECT_EQ(seen.recorded, Names{"Textures\\caf\xe9.dds"});
+  EXPECT_EQ(seen.placed, (std::map<std::string, std::string>{{"Textures/caf\xc3\xa9.dds", "cafe"}}));
+  ASSERT_EQ(seen.report.skipped.size(), 1u);
+  EXPECT_EQ(seen.report.skipped[0].name, "Textures/???.dds");
+  EXPECT_EQ(seen.report.skipped[0].reason, "its name has a character that the ANSI code page (1252) cannot hold");
+
+  ASSERT_TRUE(ChooseNameCodePage(1251));
+  seen = InstallArchiveBytes(Read(archive), "names.7z");
+  ChooseNameCodePage(1252);
+  EXPECT_EQ(seen.recorded, Names{"Textures\\\xca\xee\xf2.dds"});
+  EXPECT_EQ(seen.placed, (std::map<std::string, std::string>{{"Textures/\xd0\x9a\xd0\xbe\xd1\x82.dds", "cat"}}));
+  ASSERT_EQ(seen.report.skipped.size(), 1u);
+  EXPECT_EQ(seen.report.skipped[0].reason, "its name has a character that the ANSI code page (1251) cannot hold");
 }
 
 TEST(Install7z, DamageAndPasswords) {

@@ -13,6 +13,8 @@
 #include "datafiles/remove.h"
 #include "archive/rar_builder.h"
 #include "archive/zip_builder.h"
+#include "platform/code_page.h"
+#include "platform/files.h"
 #include "platform/prompts.h"
 #include "support/data_files_fixture.h"
 #include "support/job_watch.h"
@@ -156,6 +158,33 @@ TEST(InstallZip, AFileTheArchiveNamesTwiceIsInstalledOnce) {
     EXPECT_EQ(bytes, "first");
     EXPECT_EQ(app.settings.registry.Current()->totalSize, 5u);
   }
+}
+
+// A name flagged UTF-8 (bit 11) is kept in the ANSI code page, which is
+// 1252 for these tests; on Linux it is UTF-8 again on the disk. A name
+// without the flag keeps its bytes.
+TEST(InstallZip, Utf8NamesAreKeptInTheCodePageAndOthersAsTheirBytes) {
+  if (NameCodePage() != 1252) GTEST_SKIP() << "names are in code page " << NameCodePage();
+  DataFilesFixture game;
+  std::string accents;
+  for (int i = 0; i < 90; ++i) accents += "\xc3\xa9";
+  ZipEntryPlan creme{"Textures/cr\xc3\xa8me br\xc3\xbbl\xc3\xa9" "e.dds", "creme"};
+  ZipEntryPlan cyrillic{"Textures/\xd0\x9a\xd0\xbe\xd1\x82.dds", "cat"};
+  ZipEntryPlan longer{"Meshes/" + accents + "/" + accents + ".nif", "372 bytes of UTF-8, 192 in the code page"};
+  ZipEntryPlan raw{"Textures/caf\xe9.dds", "bytes as they are"};
+  for (ZipEntryPlan* flagged : {&creme, &cyrillic, &longer}) flagged->utf8Name = true;
+  InstallReport report = Install(game, BuildZip({creme, cyrillic, longer, raw}));
+  const std::string accentsKept(90, '\xe9');
+  const Names kept = {"Textures\\cr\xe8me br\xfbl\xe9" "e.dds", "Meshes\\" + accentsKept + "\\" + accentsKept + ".nif",
+                      "Textures\\caf\xe9.dds"};
+  EXPECT_EQ(RecordedFiles(), kept);
+  for (const std::string& name : kept) EXPECT_TRUE(FileExists((game.dataFolder + name).c_str())) << name;
+#ifndef _WIN32
+  EXPECT_TRUE(TestPathExists(game.Data("Textures/cr\xc3\xa8me br\xc3\xbbl\xc3\xa9" "e.dds")));
+  EXPECT_TRUE(TestPathExists(game.Data("Textures/caf\xc3\xa9.dds")));
+#endif
+  ASSERT_EQ(SkippedNames(report), Names{"Textures/???.dds"});
+  EXPECT_EQ(report.skipped[0].reason, "its name has a character that the ANSI code page (1252) cannot hold");
 }
 
 TEST(InstallZip, EntriesThatCannotBeReadInFullAreNeitherPlacedNorRecorded) {

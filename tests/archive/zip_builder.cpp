@@ -44,7 +44,7 @@ std::string BuildZip(const std::vector<ZipEntryPlan>& entries) {
                    entry.crcChange;
     uint32_t size = entry.declaredSize >= 0 ? static_cast<uint32_t>(entry.declaredSize)
                                             : static_cast<uint32_t>(entry.data.size());
-    uint32_t flags = (entry.encrypted ? 1u : 0u) | (entry.dataDescriptor ? 8u : 0u);
+    uint32_t flags = (entry.encrypted ? 1u : 0u) | (entry.dataDescriptor ? 8u : 0u) | (entry.utf8Name ? 0x800u : 0u);
     uint32_t offset = static_cast<uint32_t>(body.size());
 
     Put32(&body, 0x04034b50);

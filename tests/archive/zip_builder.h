@@ -16,6 +16,7 @@ struct ZipEntryPlan {
   uint32_t crcChange = 0;       // XORed into the CRC the headers record
   int64_t declaredSize = -1;    // the uncompressed size the headers record, when not -1
   bool damageData = false;      // flips bytes in the middle of the stored or deflated bytes
+  bool utf8Name = false;        // sets flag bit 11: the name is UTF-8
 };
 
 std::string BuildZip(const std::vector<ZipEntryPlan>& entries);

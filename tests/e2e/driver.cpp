@@ -486,6 +486,21 @@ bool ChooseInFileDialog(const Session& session, const char* caption, const std::
   return WaitUntilGone(dialog);
 }
 
+bool ChooseInFileDialogW(const Session& session, const char* caption, const std::wstring& path, const char* shot) {
+  HWND dialog = WaitForWindow(session, caption);
+  if (!dialog) return false;
+  HWND edit = FindChild(dialog, "Edit", 0x47c);
+  if (!edit) edit = FindChild(dialog, "Edit", 0x480);
+  if (!edit) {
+    fprintf(stderr, "no file name box in \"%s\"\n", caption);
+    return false;
+  }
+  if (shot) Shot(shot, dialog);
+  SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
+  PressButton(dialog, IDOK);
+  return WaitUntilGone(dialog);
+}
+
 bool CancelFileDialog(const Session& session, const char* caption, const char* shot) {
   HWND dialog = WaitForWindow(session, caption);
   if (!dialog) return false;

@@ -169,6 +169,9 @@ std::string MenuItemStates(const Session& session, const char* shot = nullptr);
 // close.
 bool ChooseInFileDialog(const Session& session, const char* caption, const std::string& path,
                         std::string* proposedName = nullptr, const char* shot = nullptr);
+// The same with a path typed in full Unicode, as a user of any language types it.
+bool ChooseInFileDialogW(const Session& session, const char* caption, const std::wstring& path,
+                         const char* shot = nullptr);
 bool CancelFileDialog(const Session& session, const char* caption, const char* shot = nullptr);
 // Answers the message box with this caption: checks its text, then presses
 // `button` (IDOK, IDYES, IDNO).

@@ -23,6 +23,7 @@ int main(int argc, char** argv) {
       {"records", RecordsScenario},
       {"plugins", PluginsScenario},
       {"options", OptionsScenario},
+      {"names", NamesScenario},
   };
   if (argc != 2) {
     fprintf(stderr, "usage: kelva_e2e SCENARIO\n");

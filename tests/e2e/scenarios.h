@@ -18,6 +18,7 @@ void KeysScenario();
 void RecordsScenario();
 void PluginsScenario();
 void OptionsScenario();
+void NamesScenario();
 
 // A fresh work folder (Windows path, no trailing '\') and screenshot
 // folder for the scenario.

@@ -234,7 +234,7 @@ TEST(Kelvactl, SettingsShowsAndChangesTheThreeSettings) {
       {{"settings", "--game-folder", ""}, 1},
       {{"settings", "--zip-folder", std::string(255, 'z')}, 1},
       // With its '\\' and "Data Files\\", one byte more than a path holds.
-      {{"settings", "--game-folder", std::string(244, 'g')}, 1},
+      {{"settings", "--game-folder", "C:\\" + std::string(241, 'g')}, 1},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.arguments[1]);
@@ -244,8 +244,23 @@ TEST(Kelvactl, SettingsShowsAndChangesTheThreeSettings) {
     EXPECT_EQ(k.File(), kept);
   }
   EXPECT_EQ(run.err, "kelvactl: the game folder's Data Files folder would be longer than 255 bytes\n");
-  EXPECT_EQ(k.Run({"settings", "--game-folder", std::string(243, 'g')}).exitCode, 0);
-  EXPECT_EQ(k.File(), HeaderBytes(0x15000, 1) + Stored(std::string(243, 'g') + "\\") + Stored("D:\\Zips\\") + Le32(0));
+  EXPECT_EQ(k.Run({"settings", "--game-folder", "C:\\" + std::string(240, 'g')}).exitCode, 0);
+  EXPECT_EQ(k.File(),
+            HeaderBytes(0x15000, 1) + Stored("C:\\" + std::string(240, 'g') + "\\") + Stored("D:\\Zips\\") + Le32(0));
+}
+
+// Names are kept in the ANSI code page: on Linux the one given, on Windows
+// (1252 under the tests' Wine) only the system's own.
+TEST(Kelvactl, TheCodePageOfNamesIsGivenOnLinuxAndTheSystemsOnWindows) {
+  Kelvactl k;
+  EXPECT_EQ(k.Run({"--codepage", "1252", "list"}).exitCode, 0);
+  ProgramRun run = k.Run({"--codepage", "1251", "list"});
+#ifdef _WIN32
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_EQ(run.err, "kelvactl: on Windows names are in the system's code page, 1252\n");
+#else
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+#endif
 }
 
 // The command names of the overview's "commands:" section.

@@ -1,6 +1,8 @@
 // The POSIX half's name matching where a case-sensitive disk holds several
 // names that fold to the same one.
 #include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -10,6 +12,8 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/folder_listing.h"
+#include "platform/paths.h"
 #include "support/scratch_folder.h"
 
 namespace {
@@ -135,6 +139,72 @@ TEST(FilesPosix, AFolderCacheFollowsTheCommandsOwnChanges) {
   EXPECT_EQ(Listing(scratch.At("meshes")), std::vector<std::string>{"Sub"});
   EXPECT_EQ(Listing(scratch.At("meshes/Sub")), std::vector<std::string>{"deeper"});
   EndFolderCache();
+}
+
+// Names are kept in the ANSI code page (1252 here) and are UTF-8 on the
+// disk: each way through the seam converts them, and what the code page
+// cannot hold is never taken for a kept name.
+TEST(FilesPosix, KeptNamesAreUtf8OnTheDisk) {
+  ScratchFolder scratch;
+  const std::string base = scratch.Path();
+  ASSERT_TRUE(WriteTestFile(scratch.At("Textures/caf\xc3\xa9.dds"), "cafe"));
+  ASSERT_TRUE(WriteTestFile(scratch.At("Textures/\xd0\x9a\xd0\xbe\xd1\x82.dds"), "cat"));
+  EXPECT_EQ(HostPath((base + "TEXTURES\\CAF\xe9.dds").c_str()), base + "Textures/caf\xc3\xa9.dds");
+  FILE* made = CreateNewFileStream((base + "textures\\cr\xe8me.dds").c_str());
+  ASSERT_NE(made, nullptr);
+  fclose(made);
+  EXPECT_EQ(Listing(scratch.At("Textures")),
+            (std::vector<std::string>{"caf\xc3\xa9.dds", "cr\xc3\xa8me.dds", "\xd0\x9a\xd0\xbe\xd1\x82.dds"}));
+  std::vector<FolderItem> items;
+  ASSERT_TRUE(ListFolder((base + "Textures").c_str(), &items));
+  std::vector<std::string> listed;
+  for (const FolderItem& item : items) listed.push_back(item.name);
+  std::sort(listed.begin(), listed.end());
+  EXPECT_EQ(listed, (std::vector<std::string>{"???.dds", "caf\xe9.dds", "cr\xe8me.dds"}));
+
+  // The current folder, as every path the core holds.
+  char before[kPathCapacity];
+  ASSERT_TRUE(ReadCurrentFolder(before, sizeof before));
+  std::string host = HostPath(before);
+  ASSERT_TRUE(MakeFolder((base + "D\xe9j\xe0").c_str()));
+  ASSERT_TRUE(MakeFolder((base + "Texture").c_str()));
+  ASSERT_EQ(chdir(scratch.At("D\xc3\xa9j\xc3\xa0").c_str()), 0);
+  char folder[kPathCapacity];
+  EXPECT_TRUE(ReadCurrentFolder(folder, sizeof folder));
+  EXPECT_EQ(std::string(folder), base + "D\xe9j\xe0");
+  ASSERT_EQ(chdir(scratch.At("Textures").c_str()), 0);
+  ASSERT_EQ(mkdir("\xd0\x9a", 0777), 0);  // a name in UTF-8 that 1252 cannot hold
+  ASSERT_EQ(chdir("\xd0\x9a"), 0);
+  EXPECT_FALSE(ReadCurrentFolder(folder, sizeof folder)) << folder;
+  ASSERT_EQ(chdir(host.c_str()), 0);
+}
+
+// A path the Windows programs stored under Wine: Z: is the root, any other
+// drive the link in the prefix's dosdevices folder.
+TEST(FilesPosix, DriveLettersLeadWhereWineMapsThem) {
+  ScratchFolder scratch;
+  const std::string base = scratch.Path();
+  ASSERT_TRUE(WriteTestFile(scratch.At("prefix/drive_c/Games/Morrowind/Morrowind.exe"), "game"));
+  ASSERT_TRUE(MakeFolder((base + "prefix/dosdevices").c_str()));
+  ASSERT_EQ(symlink("../drive_c", scratch.At("prefix/dosdevices/c:").c_str()), 0);
+  const char* saved = getenv("WINEPREFIX");
+  std::string savedPrefix = saved ? saved : "";
+  setenv("WINEPREFIX", scratch.At("prefix").c_str(), 1);
+  EXPECT_EQ(HostPath("C:\\games\\MORROWIND\\morrowind.exe"),
+            base + "prefix/dosdevices/c:/Games/Morrowind/Morrowind.exe");
+  EXPECT_TRUE(FileExists("c:/Games/Morrowind/Morrowind.exe"));
+  EXPECT_EQ(HostPath("D:\\x"), base + "prefix/dosdevices/d:/x");
+  std::string windows = "Z:" + base.substr(0, base.size() - 1);
+  std::replace(windows.begin(), windows.end(), '/', '\\');
+  EXPECT_EQ(HostPath((windows + "\\PREFIX\\drive_c").c_str()), base + "prefix/drive_c");
+  EXPECT_EQ(HostPath("z:\\"), "/");
+  // Without $WINEPREFIX: the one in the home folder.
+  unsetenv("WINEPREFIX");
+  std::string home = getenv("HOME") ? getenv("HOME") : "";
+  EXPECT_EQ(HostPath("C:\\Games"), home + "/.wine/dosdevices/c:/Games");
+  // Not a drive: a name that begins with a letter and a colon.
+  EXPECT_EQ(HostPath("C:x"), "C:x");
+  if (saved) setenv("WINEPREFIX", savedPrefix.c_str(), 1);
 }
 
 }  // namespace
