@@ -35,10 +35,12 @@ struct ArchiveSurvey {
 };
 
 // Where bytes come from for the entry being installed: the reader itself,
-// or what a read-ahead thread read already.
+// or the pieces a read-ahead thread reads.
 struct EntryBytes {
-  bool (*fetch)(void* context, unsigned char** bytes, uint32_t* length, std::string* reason);
-  // The entry is not installed after all: whatever was read of it goes.
+  // Hands the entry's bytes to `sink` in order; true only when they came
+  // whole and checked, `reason` saying why not.
+  bool (*fetch)(void* context, const ByteSink& sink, std::string* reason);
+  // The entry is done with: whatever was read of it and not taken goes.
   void (*release)(void* context);
   void* context;
 };
@@ -53,12 +55,13 @@ struct SecondPass {
 };
 
 // Installs one listed entry: records its name when the registry takes it,
-// counts it, fetches its bytes and places them, saying what was left out.
+// counts it, streams its bytes to their place, saying what was left out.
 void InstallListedEntry(SecondPass* pass, const ArchiveEntry& entry, const EntryBytes& source);
 void SkipEntry(InstallReport* report, const char* name, const char* reason);
 
 // The second pass with the next entries read on worker threads, up to a
-// bound on entries and bytes held, while this thread places in archive
-// order. False, with nothing done, when no thread could be started.
+// bound on entries and bytes held whatever their sizes, while this thread
+// places in archive order. False, with nothing done, when no thread could
+// be started.
 bool ExtractWithReadAhead(const EntryReader& reader, const char* path, const ArchiveSurvey& survey, int threads,
                           SecondPass* pass);

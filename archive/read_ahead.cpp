@@ -1,17 +1,25 @@
 // The second pass with its reading ahead of its placing. Readers take the
-// wanted entries in archive order and read each whole into a slot of its
-// own: several readers, each with its own open archive, when the format
-// can go to an entry directly (zip); one that walks the archive when it can
-// only stream (libarchive). This thread takes the slots in archive order
-// and installs each as the plain pass would, so that placing, prompts,
-// recording and sums keep their order. Memory stays bounded: a reader
-// takes an entry only while fewer than kMostEntriesHeld are held and their
-// declared sizes stay within kMostBytesHeld, except the entry this thread
-// needs next, which it always may take.
+// wanted entries in archive order and read each into a slot of its own, a
+// piece at a time: several readers, each with its own open archive, when
+// the format can go to an entry directly (zip); one that walks the archive
+// when it can only stream (libarchive). This thread takes the slots in
+// archive order and installs each as the plain pass would, streaming its
+// pieces to the entry's place as they come, so that placing, prompts,
+// recording and sums keep their order. Memory stays bounded whatever the
+// entries' sizes: readers work on at most kMostEntriesHeld entries at once,
+// and the pieces held in all slots stay within kMostBytesHeld, except one
+// piece of the entry this thread places, which may always come when its
+// slot is empty, so that the pieces ahead of it never hold the placing up.
+//
+// The pieces are held in memory, not in temporary files: an entry read
+// ahead may still be refused (a name the archive gives twice), and files
+// written ahead of the placing would be journaled, folders made and Wine's
+// folder scans paid out of order for entries that end nowhere.
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -24,12 +32,18 @@ namespace {
 const size_t kMostEntriesHeld = 16;
 const uint64_t kMostBytesHeld = 64ull << 20;
 
+struct Piece {
+  unsigned char* bytes;
+  size_t length;
+};
+
 struct Slot {
-  bool ready = false;
+  bool started = false;  // a reader is on it, or it is done
+  bool done = false;     // the reader is through with it: `ok` and `reason` say how
   bool ok = false;
-  bool broken = false;  // the list ended before this entry
-  unsigned char* bytes = nullptr;
-  uint32_t length = 0;
+  bool broken = false;   // the list ended before this entry
+  bool dropped = false;  // the placing wants no more of it
+  std::deque<Piece> pieces;  // read, not yet taken
   std::string reason;
 };
 
@@ -42,36 +56,37 @@ struct ReadAhead {
   std::mutex mutex;
   std::condition_variable changed;
   size_t claimed = 0;  // slots taken by readers
-  size_t taken = 0;    // slots this thread is done with
-  uint64_t bytesHeld = 0;
+  size_t taken = 0;    // slots this thread is done with: the next is the one it places
+  uint64_t bytesHeld = 0;  // in pieces, those being written included
   int readersRunning = 0;
   bool stop = false;
 };
 
-uint64_t HeldSize(const ReadAhead& ahead, size_t slot) {
-  uint64_t size = ahead.survey->entries[ahead.wanted[slot]].size;
-  return size < UINT32_MAX ? size : UINT32_MAX;
-}
-
-// Under the lock: whether a reader may take slot `slot` now.
-bool MayClaim(const ReadAhead& ahead, size_t slot) {
-  if (slot == ahead.taken) return true;
-  return slot - ahead.taken < kMostEntriesHeld && ahead.bytesHeld + HeldSize(ahead, slot) <= kMostBytesHeld;
-}
-
 // Waits until slot `slot` may be taken, and takes it; false when the pass
 // is over.
 bool Claim(ReadAhead* ahead, size_t slot, std::unique_lock<std::mutex>& lock) {
-  ahead->changed.wait(lock, [&] { return ahead->stop || MayClaim(*ahead, slot); });
+  ahead->changed.wait(lock, [&] { return ahead->stop || slot - ahead->taken < kMostEntriesHeld; });
   if (ahead->stop) return false;
-  ahead->bytesHeld += HeldSize(*ahead, slot);
+  ahead->slots[slot].started = true;
+  ahead->changed.notify_all();
   return true;
 }
 
-void Deliver(ReadAhead* ahead, size_t slot, Slot result) {
+void FreePieces(ReadAhead* ahead, Slot* slot) {
+  for (const Piece& piece : slot->pieces) {
+    free(piece.bytes);
+    ahead->bytesHeld -= piece.length;
+  }
+  slot->pieces.clear();
+}
+
+void Finish(ReadAhead* ahead, size_t slot, bool ok, const std::string& reason) {
   std::lock_guard<std::mutex> lock(ahead->mutex);
-  result.ready = true;
-  ahead->slots[slot] = result;
+  Slot& done = ahead->slots[slot];
+  done.started = true;
+  done.done = true;
+  done.ok = ok;
+  done.reason = reason;
   ahead->changed.notify_all();
 }
 
@@ -81,12 +96,53 @@ void ReaderEnds(ReadAhead* ahead) {
   ahead->changed.notify_all();
 }
 
-Slot ReadOne(const EntryReader& reader, void* state) {
-  Slot result;
-  const char* reason = nullptr;
-  result.ok = reader.read(state, &result.bytes, &result.length, &reason);
-  if (!result.ok) result.reason = reason ? reason : "its data is damaged";
-  return result;
+struct SlotWriter {
+  ReadAhead* ahead;
+  size_t slot;
+  bool outOfMemory;
+};
+
+// A reader's sink: each piece copied into its slot once the bound has room
+// for it, its bytes counted from before the copy is taken.
+bool HoldPiece(void* context, const unsigned char* bytes, size_t length) {
+  SlotWriter* writer = static_cast<SlotWriter*>(context);
+  ReadAhead* ahead = writer->ahead;
+  if (length == 0) return true;
+  {
+    std::unique_lock<std::mutex> lock(ahead->mutex);
+    Slot& slot = ahead->slots[writer->slot];
+    ahead->changed.wait(lock, [&] {
+      return ahead->stop || slot.dropped || ahead->bytesHeld + length <= kMostBytesHeld ||
+             (writer->slot == ahead->taken && slot.pieces.empty());
+    });
+    if (ahead->stop || slot.dropped) return false;
+    ahead->bytesHeld += length;
+  }
+  unsigned char* copy = static_cast<unsigned char*>(malloc(length));
+  if (copy) memcpy(copy, bytes, length);
+  std::lock_guard<std::mutex> lock(ahead->mutex);
+  Slot& slot = ahead->slots[writer->slot];
+  if (!copy || ahead->stop || slot.dropped) {
+    free(copy);
+    ahead->bytesHeld -= length;
+    writer->outOfMemory = !copy;
+    ahead->changed.notify_all();
+    return false;
+  }
+  slot.pieces.push_back(Piece{copy, length});
+  ahead->changed.notify_all();
+  return true;
+}
+
+// Reads the entry the reader stands on into slot `slot`, and says how it
+// went.
+void ReadInto(ReadAhead* ahead, size_t slot, void* state) {
+  SlotWriter writer = {ahead, slot, false};
+  const char* said = nullptr;
+  bool ok = ahead->reader->read(state, ByteSink{HoldPiece, &writer}, &said);
+  std::string reason;
+  if (!ok) reason = writer.outOfMemory ? "there is not enough memory for it" : said ? said : "its data is damaged";
+  Finish(ahead, slot, ok, reason);
 }
 
 // A reader of a format with random access: the next slot in turn, wherever
@@ -106,16 +162,14 @@ void SeekingReader(void* argument) {
       // Claimed in turn before waiting: readers thus fill slots in order.
       if (!Claim(ahead, slot, lock)) break;
     }
-    Slot result;
     uint64_t place = ahead->survey->entries[ahead->wanted[slot]].place;
     if (!opened) {
-      result.reason = "the archive could not be opened again";
+      Finish(ahead, slot, false, "the archive could not be opened again");
     } else if (!ahead->reader->goTo(state, place)) {
-      result.reason = "the archive's list of files is damaged";
+      Finish(ahead, slot, false, "the archive's list of files is damaged");
     } else {
-      result = ReadOne(*ahead->reader, state);
+      ReadInto(ahead, slot, state);
     }
-    Deliver(ahead, slot, result);
   }
   if (opened) ahead->reader->close(state);
   ReaderEnds(ahead);
@@ -145,7 +199,7 @@ void StreamingReader(void* argument) {
         if (!Claim(ahead, slot, lock)) break;
         ahead->claimed = slot + 1;
       }
-      Deliver(ahead, slot++, ReadOne(*ahead->reader, state));
+      ReadInto(ahead, slot++, state);
     }
     ahead->reader->close(state);
   } else {
@@ -153,10 +207,11 @@ void StreamingReader(void* argument) {
   }
   // What was not read, the list having ended first, says so.
   for (; slot < ahead->slots.size(); ++slot) {
-    Slot broken;
-    broken.broken = true;
-    broken.reason = why;
-    Deliver(ahead, slot, broken);
+    {
+      std::lock_guard<std::mutex> lock(ahead->mutex);
+      ahead->slots[slot].broken = true;
+    }
+    Finish(ahead, slot, false, why);
   }
   ReaderEnds(ahead);
 }
@@ -167,21 +222,39 @@ struct SlotSource {
   bool released;
 };
 
-bool FetchSlot(void* context, unsigned char** bytes, uint32_t* length, std::string* reason) {
+// Hands the slot's pieces on as they come. A piece stays counted as held
+// until it is written, so that the bound covers it too.
+bool FetchSlot(void* context, const ByteSink& sink, std::string* reason) {
   SlotSource* source = static_cast<SlotSource*>(context);
-  std::lock_guard<std::mutex> lock(source->ahead->mutex);
-  Slot& slot = source->ahead->slots[source->slot];
-  if (!slot.ok) {
-    *reason = slot.reason;
-    return false;
+  ReadAhead* ahead = source->ahead;
+  for (;;) {
+    Piece piece;
+    {
+      std::unique_lock<std::mutex> lock(ahead->mutex);
+      Slot& slot = ahead->slots[source->slot];
+      ahead->changed.wait(lock, [&] { return slot.done || !slot.pieces.empty(); });
+      // A failed entry is failed whatever came of it before.
+      if (slot.done && (!slot.ok || slot.pieces.empty())) {
+        if (!slot.ok) *reason = slot.reason;
+        return slot.ok;
+      }
+      piece = slot.pieces.front();
+      slot.pieces.pop_front();
+    }
+    bool taken = sink.take(sink.context, piece.bytes, piece.length);
+    free(piece.bytes);
+    std::lock_guard<std::mutex> lock(ahead->mutex);
+    ahead->bytesHeld -= piece.length;
+    ahead->changed.notify_all();
+    if (!taken) {
+      *reason = "its bytes were not taken";
+      return false;
+    }
   }
-  // The block is the caller's now; it is counted as held until released.
-  *bytes = slot.bytes;
-  *length = slot.length;
-  slot.bytes = nullptr;
-  return true;
 }
 
+// This thread is done with the slot: its reader stops, what it holds goes,
+// and the next slot is the one placed.
 void ReleaseSlot(void* context) {
   SlotSource* source = static_cast<SlotSource*>(context);
   if (source->released) return;
@@ -189,16 +262,15 @@ void ReleaseSlot(void* context) {
   ReadAhead* ahead = source->ahead;
   std::lock_guard<std::mutex> lock(ahead->mutex);
   Slot& slot = ahead->slots[source->slot];
-  free(slot.bytes);
-  slot.bytes = nullptr;
-  ahead->bytesHeld -= HeldSize(*ahead, source->slot);
+  slot.dropped = true;
+  FreePieces(ahead, &slot);
   ahead->taken = source->slot + 1;
   ahead->changed.notify_all();
 }
 
 void ReleaseNothing(void*) {}
 
-bool NoBytes(void*, unsigned char**, uint32_t*, std::string* reason) {
+bool NoBytes(void*, const ByteSink&, std::string* reason) {
   *reason = "it was not read";
   return false;
 }
@@ -250,7 +322,7 @@ bool ExtractWithReadAhead(const EntryReader& reader, const char* path, const Arc
     std::string brokenReason;
     {
       std::unique_lock<std::mutex> lock(ahead.mutex);
-      ahead.changed.wait(lock, [&] { return ahead.slots[source.slot].ready; });
+      ahead.changed.wait(lock, [&] { return ahead.slots[source.slot].started; });
       broken = ahead.slots[source.slot].broken;
       brokenReason = ahead.slots[source.slot].reason;
     }
@@ -268,6 +340,6 @@ bool ExtractWithReadAhead(const EntryReader& reader, const char* path, const Arc
   ahead.stop = true;
   ahead.changed.notify_all();
   ahead.changed.wait(lock, [&] { return ahead.readersRunning == 0; });
-  for (Slot& left : ahead.slots) free(left.bytes);
+  for (Slot& left : ahead.slots) FreePieces(&ahead, &left);
   return true;
 }

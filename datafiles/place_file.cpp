@@ -1,11 +1,13 @@
 // Placing one extracted file under the Data Files folder: its folders
-// outermost first, an identical file left alone, the Keep/Replace question
-// for a different one, and whether the mod keeps the name and counts the
-// length.
+// outermost first, its bytes streamed into a temporary file beside its
+// place and moved in only once they came whole and checked, an identical
+// file left alone, the Keep/Replace question for a different one, and
+// whether the mod keeps the name and counts the size.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -19,63 +21,125 @@
 namespace {
 
 const size_t kCompareChunk = 1 << 16;
+// Below this size the free space is not asked for before writing: a write
+// that fails for want of room still says so.
+const uint64_t kRoomAskedFrom = 1 << 20;
 
-// True when the open file holds exactly `length` bytes equal to `content`.
-// A differing length settles it without reading. Equal lengths are compared
-// a chunk at a time: the result is that of comparing the whole file, while
-// memory stays at one chunk beside the caller's buffer.
-bool HoldsSameBytes(FILE* file, const unsigned char* content, uint32_t length) {
-  uint64_t size;
-  if (!StreamLength(file, &size) || size != length) return false;
-  unsigned char* chunk = static_cast<unsigned char*>(malloc(kCompareChunk));
-  if (!chunk) return false;
-  bool same = true;
-  for (uint32_t offset = 0; same && offset < length;) {
-    size_t want = length - offset < kCompareChunk ? length - offset : kCompareChunk;
-    same = fread(chunk, 1, want, file) == want && memcmp(chunk, content + offset, want) == 0;
-    offset += static_cast<uint32_t>(want);
-  }
-  free(chunk);
-  return same;
+// The folders made for this file, outermost first, each noted in the
+// journal as it is made.
+struct FoldersMade {
+  ChangeJournal* journal;
+  std::vector<std::string> folders;
+};
+
+void NoteFolder(void* context, const char* folder) {
+  FoldersMade* made = static_cast<FoldersMade*>(context);
+  NoteFolderMade(made->journal, folder);
+  made->folders.push_back(folder);
 }
 
-// A new file where nothing was, made exclusively and noted in the journal
-// first. False when the file could not be made (something is there after
-// all, read-only, locked, unnamable, a folder in its place) or not every
-// byte reached it; a file left half written is removed, as no record will
-// name it.
-bool WriteNew(ChangeJournal* journal, const char* path, const void* content, uint32_t length) {
-  if (!NoteChange(journal, kStepCreated, path)) return false;
-  FILE* out = CreateNewFileStream(path);
-  if (!out) {
-    NoteChange(journal, kStepNotMade, path);
+// A file whose bytes never came leaves no empty folder of its own behind.
+void RemoveFoldersMade(const FoldersMade& made) {
+  for (size_t i = made.folders.size(); i-- > 0;) RemoveEmptyFolder(made.folders[i].c_str());
+}
+
+// Whether the disk of the folder `target` lies in has room for `size` more
+// bytes; true when that cannot be told, and the write will.
+bool RoomFor(const char* target, uint64_t size) {
+  const char* name = target;
+  for (const char* p = target; *p; ++p) {
+    if (*p == '\\' || *p == '/') name = p + 1;
+  }
+  uint64_t free;
+  return !FreeDiskSpace(std::string(target, static_cast<size_t>(name - target)).c_str(), &free) || free >= size;
+}
+
+// The temporary file's side of the pour: each piece written as it comes.
+struct FileWriter {
+  FILE* out;
+  uint64_t written;
+  bool failed;
+};
+
+bool WritePiece(void* context, const unsigned char* bytes, size_t length) {
+  FileWriter* writer = static_cast<FileWriter*>(context);
+  if (fwrite(bytes, 1, length, writer->out) != length) writer->failed = true;
+  writer->written += length;
+  return !writer->failed;
+}
+
+bool DiscardPiece(void*, const unsigned char*, size_t) { return true; }
+
+// For a file that cannot be written at all: its bytes are still read, so
+// that a damaged entry is said as damaged, whatever else stands in its way.
+PlaceOutcome UnlessNotRead(const FileSource& source, PlaceOutcome outcome, std::string* why) {
+  return source.pour(source.context, ByteSink{DiscardPiece, nullptr}, why) ? outcome : kPlaceNotRead;
+}
+
+// A temporary file that does not take the place goes. Only once it is gone
+// is the journal told so; otherwise the commit or the undo removes it.
+void DropTemporary(ChangeJournal* journal, const std::string& temporary) {
+  if (RemoveFileAt(temporary.c_str())) NoteChange(journal, kStepNotMade, temporary.c_str());
+}
+
+enum Comparison { kSameBytes, kOtherBytes, kOursUnread };
+
+// Whether the open file holds exactly the `size` bytes of the file at
+// `ours`. A differing length settles it without reading; equal lengths are
+// compared a chunk at a time. kOursUnread when our own file cannot be read
+// back, which tells nothing about the file there.
+Comparison CompareWith(FILE* file, const std::string& ours, uint64_t size) {
+  uint64_t there;
+  if (!StreamLength(file, &there) || there != size) return kOtherBytes;
+  FILE* other = OpenFileStream(ours.c_str(), "rb");
+  unsigned char* chunks = static_cast<unsigned char*>(malloc(2 * kCompareChunk));
+  if (!other || !chunks) {
+    if (other) fclose(other);
+    free(chunks);
+    return kOursUnread;
+  }
+  Comparison found = kSameBytes;
+  for (uint64_t offset = 0; found == kSameBytes && offset < size;) {
+    size_t want = size - offset < kCompareChunk ? static_cast<size_t>(size - offset) : kCompareChunk;
+    if (fread(chunks + kCompareChunk, 1, want, other) != want) {
+      found = kOursUnread;
+    } else if (fread(chunks, 1, want, file) != want || memcmp(chunks, chunks + kCompareChunk, want) != 0) {
+      found = kOtherBytes;
+    }
+    offset += want;
+  }
+  free(chunks);
+  fclose(other);
+  return found;
+}
+
+// The temporary file moved to a name where nothing is, noted in the
+// journal as made first. False when the note could not be written, or
+// something is there after all (the move never replaces), or the move
+// failed; the note is then taken back.
+bool MoveInNew(ChangeJournal* journal, const std::string& temporary, const char* target) {
+  if (!NoteChange(journal, kStepCreated, target)) return false;
+  if (!MoveFileNoReplace(temporary.c_str(), target)) {
+    NoteChange(journal, kStepNotMade, target);
     return false;
   }
-  bool whole = fwrite(content, 1, length, out) == length;
-  if (fclose(out) != 0) whole = false;
-  if (!whole) RemoveFileAt(path);
-  return whole;
+  // Its name is gone; nothing may be deleted under it later.
+  NoteChange(journal, kStepNotMade, temporary.c_str());
+  return true;
 }
 
-// Over a file that is there: the new bytes go to a temporary file beside
-// it, flushed to the disk, which then takes its place in one step. A write
-// that fails (no room, a size limit) leaves the old file as it was and
-// removes only the temporary one.
-bool ReplaceWhole(ChangeJournal* journal, const char* path, const void* content, uint32_t length) {
-  std::string temporary;
-  FILE* out = CreateTemporaryBeside(path, &temporary, NoteTemporary, journal);
-  if (!out) return false;
-  CopyFileMode(path, out);
-  bool whole = fwrite(content, 1, length, out) == length;
-  whole = FlushStreamToDisk(out) && whole;
-  if (fclose(out) != 0) whole = false;
-  if (whole && ReplaceFileAtomically(temporary.c_str(), path)) {
-    // Its name is gone; nothing may be deleted under it later.
-    NoteChange(journal, kStepNotMade, temporary.c_str());
-    return true;
-  }
-  RemoveFileAt(temporary.c_str());
-  return false;
+// Over a file that is there: the temporary file, given the old file's
+// permissions and flushed to the disk, takes its place in one step, so
+// that a failure leaves the old file as it was.
+bool ReplaceWith(ChangeJournal* journal, const std::string& temporary, const char* target) {
+  FILE* again = OpenFileStream(temporary.c_str(), "r+b");
+  if (!again) return false;
+  CopyFileMode(target, again);
+  bool flushed = FlushStreamToDisk(again);
+  if (fclose(again) != 0) flushed = false;
+  if (!flushed || !ReplaceFileAtomically(temporary.c_str(), target)) return false;
+  NoteChange(journal, kStepNotMade, temporary.c_str());
+  return true;
 }
 
 // Before a replacement: the old bytes kept in the store and, in a change
@@ -92,62 +156,117 @@ bool KeepOldBytes(const Workspace& workspace, const char* name, const char* targ
   return false;
 }
 
-// Writes the file unless the same bytes are there or the user keeps the
-// different file that is. A file replaced has its bytes kept first; when
-// they cannot be, it stays as it was rather than being lost. A file kept
-// that another entry lists has the mod's bytes kept instead, so that they
-// come when that entry goes.
-PlaceOutcome WriteAtPlace(const Workspace& workspace, const char* name, const void* content, uint32_t length,
-                          std::string* whyNotKept) {
+// Where the whole bytes, in the temporary file, go: to a name where nothing
+// is, or over a different file the user replaces. Left alone are the same
+// bytes there, and a different file the user keeps; a file kept that
+// another entry lists has the mod's bytes kept instead, so that they come
+// when that entry goes, and a file replaced has its bytes kept first. When
+// either cannot be, the file stays as it was rather than being lost.
+PlaceOutcome MoveToPlace(const Workspace& workspace, const char* name, const char* target, size_t folderLength,
+                         const std::string& temporary, uint64_t size, std::string* why) {
   ModRegistry& registry = *workspace.registry;
   KeptVersions* kept = workspace.kept;
+  ChangeJournal* journal = workspace.journal;
+  FILE* existing = OpenFileStream(target, "rb");
+  if (!existing) {
+    bool written = MoveInNew(journal, temporary, target);
+    if (!written) DropTemporary(journal, temporary);
+    NotePlacement(kept, registry, name, kPlacedNew, written, target, folderLength);
+    return written ? kPlaceWritten : kPlaceNotWritten;
+  }
+  Comparison compared = CompareWith(existing, temporary, size);
+  fclose(existing);
+  if (compared == kOursUnread) {
+    DropTemporary(journal, temporary);
+    return kPlaceNotWritten;
+  }
+  if (compared == kSameBytes) {
+    DropTemporary(journal, temporary);
+    NotePlacement(kept, registry, name, kPlacedSame, false, target, folderLength);
+    return kPlaceLeftAsItWas;
+  }
+  const char* reason = "";
+  if (AskKeepOrReplace(target) == 0) {
+    bool versionKept = !registry.ListedByAnotherEntry(name) ||
+                       KeepDeclinedVersion(kept, registry, name, temporary.c_str(), &reason);
+    DropTemporary(journal, temporary);
+    if (versionKept) return kPlaceLeftAsItWas;
+    *why = std::string("this mod's version could not be kept beside the file kept there: ") + reason;
+    return kPlaceNotKept;
+  }
+  if (!KeepOldBytes(workspace, name, target, &reason)) {
+    DropTemporary(journal, temporary);
+    *why = std::string("its old version could not be kept, so the file there stays as it was: ") + reason;
+    return kPlaceNotKept;
+  }
+  bool written = ReplaceWith(journal, temporary, target);
+  if (!written) DropTemporary(journal, temporary);
+  NotePlacement(kept, registry, name, kPlacedReplaced, written, target, folderLength);
+  return written ? kPlaceWritten : kPlaceNotWritten;
+}
+
+// The bytes streamed into a temporary file beside the place, then moved to
+// it. `poured` is how many came.
+PlaceOutcome WriteAtPlace(const Workspace& workspace, const char* name, const FileSource& source,
+                          std::string* why, uint64_t* poured) {
   const char* dataFolder = workspace.dataFolder;
   size_t folderLength = strlen(dataFolder);
   size_t nameLength = strlen(name);
-  if (folderLength + nameLength >= kPathCapacity) return kPlacePathTooLong;
+  if (folderLength + nameLength >= kPathCapacity) return UnlessNotRead(source, kPlacePathTooLong, why);
   char target[kPathCapacity];
   memcpy(target, dataFolder, folderLength);
   memcpy(target + folderLength, name, nameLength + 1);
 
   // One folder per '\' of the relative name, outermost first. The Data
   // Files folder's own '\' lies before the start, so it is never made.
-  MakeParentFolders(target, folderLength, NoteFolderMade, workspace.journal);
-
-  Placement placement = kPlacedNew;
-  if (FILE* existing = OpenFileStream(target, "rb")) {
-    bool same = HoldsSameBytes(existing, static_cast<const unsigned char*>(content), length);
-    fclose(existing);
-    if (same) NotePlacement(kept, registry, name, kPlacedSame, false, target, folderLength);
-    if (same) return kPlaceLeftAsItWas;
-    const char* reason = "";
-    if (AskKeepOrReplace(target) == 0) {
-      if (!registry.ListedByAnotherEntry(name) || KeepDeclinedVersion(kept, registry, name, content, length, &reason)) {
-        return kPlaceLeftAsItWas;
-      }
-      *whyNotKept = std::string("this mod's version could not be kept beside the file kept there: ") + reason;
-      return kPlaceNotKept;
-    }
-    if (!KeepOldBytes(workspace, name, target, &reason)) {
-      *whyNotKept = std::string("its old version could not be kept, so the file there stays as it was: ") + reason;
-      return kPlaceNotKept;
-    }
-    placement = kPlacedReplaced;
+  FoldersMade made = {workspace.journal, {}};
+  MakeParentFolders(target, folderLength, NoteFolder, &made);
+  if (source.size >= kRoomAskedFrom && !RoomFor(target, source.size)) {
+    RemoveFoldersMade(made);
+    return kPlaceNoRoom;
   }
-  bool written = placement == kPlacedReplaced ? ReplaceWhole(workspace.journal, target, content, length)
-                                              : WriteNew(workspace.journal, target, content, length);
-  NotePlacement(kept, registry, name, placement, written, target, folderLength);
-  return written ? kPlaceWritten : kPlaceNotWritten;
+  std::string temporary;
+  FILE* out = CreateTemporaryBeside(target, &temporary, NoteTemporary, workspace.journal);
+  if (!out) return UnlessNotRead(source, kPlaceNotWritten, why);
+  FileWriter writer = {out, 0, false};
+  bool whole = source.pour(source.context, ByteSink{WritePiece, &writer}, why);
+  if (fclose(out) != 0) writer.failed = true;
+  if (writer.failed) {
+    // Whatever the source said, it was cut off by the write.
+    DropTemporary(workspace.journal, temporary);
+    why->clear();
+    return RoomFor(target, source.size > writer.written ? source.size : writer.written) ? kPlaceNotWritten
+                                                                                        : kPlaceNoRoom;
+  }
+  if (!whole) {
+    DropTemporary(workspace.journal, temporary);
+    RemoveFoldersMade(made);
+    return kPlaceNotRead;
+  }
+  *poured = writer.written;
+  return MoveToPlace(workspace, name, target, folderLength, temporary, writer.written, why);
+}
+
+struct HeldBytes {
+  const void* content;
+  uint32_t length;
+};
+
+bool PourHeld(void* context, const ByteSink& sink, std::string*) {
+  const HeldBytes* held = static_cast<const HeldBytes*>(context);
+  return sink.take(sink.context, static_cast<const unsigned char*>(held->content), held->length);
 }
 
 }  // namespace
 
-PlaceOutcome PlaceFile(const Workspace& workspace, const void* content, uint32_t length, std::string* whyNotKept) {
+PlaceOutcome PlaceFile(const Workspace& workspace, const FileSource& source, std::string* why) {
   ModRegistry& registry = *workspace.registry;
   ModRecord* record = registry.Current();
   if (!record || record->fileCount == 0) return kPlaceNotWritten;
-  std::string why;
-  PlaceOutcome outcome = WriteAtPlace(workspace, record->files[record->fileCount - 1], content, length, &why);
-  if (whyNotKept) *whyNotKept = why;
+  std::string said;
+  uint64_t poured = 0;
+  PlaceOutcome outcome = WriteAtPlace(workspace, record->files[record->fileCount - 1], source, &said, &poured);
+  if (why) *why = said;
   // A file that stays as it was belongs to whoever put it there: recorded
   // here, this mod's removal would delete it. Only when another entry lists
   // it too is it this mod's as well, so that the removal of either spares it.
@@ -157,6 +276,11 @@ PlaceOutcome PlaceFile(const Workspace& workspace, const void* content, uint32_t
     registry.TakeBackLastFile();
     return outcome;
   }
-  record->totalSize += length;
+  record->totalSize += static_cast<uint32_t>(poured);
   return outcome;
+}
+
+PlaceOutcome PlaceBytes(const Workspace& workspace, const void* content, uint32_t length, std::string* why) {
+  HeldBytes held = {content, length};
+  return PlaceFile(workspace, FileSource{length, PourHeld, &held}, why);
 }

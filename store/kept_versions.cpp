@@ -252,10 +252,9 @@ const char kNotWhole[] = "the store's disk is full, or the copy could not be wri
 const char kIndexNotSaved[] = "the store's index could not be written";
 
 // A new numbered copy in the store, synced to the disk, of the stream
-// `from` or, without one, of `bytes`. False, with nothing left behind and
-// `reason` saying why, unless it was written whole.
-bool WriteNewCopy(KeptVersions* kept, FILE* from, const void* bytes, uint32_t length, KeptCopy* copy,
-                  const char** reason) {
+// `from`. False, with nothing left behind and `reason` saying why, unless
+// it was written whole.
+bool WriteNewCopy(KeptVersions* kept, FILE* from, KeptCopy* copy, const char** reason) {
   MakeFolder(std::string(kept->folder, strlen(kept->folder) - 1).c_str());
   uint32_t number = FreeCopyNumber(*kept);
   std::string copyPath = KeptCopyPath(*kept, number);
@@ -267,15 +266,8 @@ bool WriteNewCopy(KeptVersions* kept, FILE* from, const void* bytes, uint32_t le
     *reason = OpenWasDenied() ? kFolderRefuses : kFolderUnusable;
     return false;
   }
-  bool copied;
-  if (from) {
-    copied = CopyStream(from, to, &copy->size, &copy->crc);
-    if (ferror(from)) *reason = kNotRead;
-  } else {
-    copied = fwrite(bytes, 1, length, to) == length;
-    copy->size = length;
-    copy->crc = static_cast<uint32_t>(crc32(crc32(0L, Z_NULL, 0), static_cast<const Bytef*>(bytes), length));
-  }
+  bool copied = CopyStream(from, to, &copy->size, &copy->crc);
+  if (ferror(from)) *reason = kNotRead;
   if (!Allowed(*kept, kKeepStepCopySync)) {
     fclose(to);
     return false;
@@ -320,7 +312,7 @@ bool KeepBeforeOverwrite(KeptVersions* kept, ModRegistry& registry, const char* 
   SweepKeptVersions(kept);
   StoreIndex before = kept->index;
   KeptCopy copy;
-  bool copied = WriteNewCopy(kept, from, nullptr, 0, &copy, reason);
+  bool copied = WriteNewCopy(kept, from, &copy, reason);
   fclose(from);
   if (!copied) {
     kept->index = before;
@@ -355,8 +347,8 @@ bool KeepBeforeOverwrite(KeptVersions* kept, ModRegistry& registry, const char* 
   return SaveWithCopy(kept, before, copy, reason);
 }
 
-bool KeepDeclinedVersion(KeptVersions* kept, ModRegistry& registry, const char* name, const void* content,
-                         uint32_t length, const char** reason) {
+bool KeepDeclinedVersion(KeptVersions* kept, ModRegistry& registry, const char* name, const char* version,
+                         const char** reason) {
   if (!kept) return true;
   const ModRecord* record = registry.Current();
   if (!record) return true;
@@ -364,10 +356,17 @@ bool KeepDeclinedVersion(KeptVersions* kept, ModRegistry& registry, const char* 
     *reason = kNoStore;
     return false;
   }
+  FILE* from = OpenFileStream(version, "rb");
+  if (!from) {
+    *reason = kNotRead;
+    return false;
+  }
   SweepKeptVersions(kept);
   StoreIndex before = kept->index;
   KeptCopy copy;
-  if (!WriteNewCopy(kept, nullptr, content, length, &copy, reason)) {
+  bool copied = WriteNewCopy(kept, from, &copy, reason);
+  fclose(from);
+  if (!copied) {
     kept->index = before;
     return false;
   }
