@@ -1,8 +1,8 @@
 // Placing one extracted file under the Data Files folder: its folders
-// outermost first, its bytes streamed into a temporary file beside its
-// place and moved in only once they came whole and checked, an identical
-// file left alone, the Keep/Replace question for a different one, and
-// whether the mod keeps the name and counts the size.
+// outermost first, its bytes checked whole before anything takes the
+// place (held in memory when small, else streamed into a temporary file
+// beside it), an identical file left alone, the Keep/Replace question for a
+// different one, and whether the mod keeps the name and counts the size.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,9 +21,12 @@
 namespace {
 
 const size_t kCompareChunk = 1 << 16;
-// Below this size the free space is not asked for before writing: a write
-// that fails for want of room still says so.
-const uint64_t kRoomAskedFrom = 1 << 20;
+// Up to this size a file is held whole in memory, read and checked there
+// before anything is written, and written at its place in one go: a new
+// file then costs the one lookup of a missing name it always did. A larger
+// one goes through a temporary file beside its place, whatever its size,
+// in fixed memory; only for it is the free space asked first.
+const uint64_t kMostHeldWhole = 1 << 20;
 
 // The folders made for this file, outermost first, each noted in the
 // journal as it is made.
@@ -113,6 +116,62 @@ Comparison CompareWith(FILE* file, const std::string& ours, uint64_t size) {
   return found;
 }
 
+// True when the open file holds exactly `length` bytes equal to `content`,
+// compared a chunk at a time after the lengths.
+bool HoldsSameBytes(FILE* file, const unsigned char* content, uint32_t length) {
+  uint64_t size;
+  if (!StreamLength(file, &size) || size != length) return false;
+  unsigned char* chunk = static_cast<unsigned char*>(malloc(kCompareChunk));
+  if (!chunk) return false;
+  bool same = true;
+  for (uint32_t offset = 0; same && offset < length;) {
+    size_t want = length - offset < kCompareChunk ? length - offset : kCompareChunk;
+    same = fread(chunk, 1, want, file) == want && memcmp(chunk, content + offset, want) == 0;
+    offset += static_cast<uint32_t>(want);
+  }
+  free(chunk);
+  return same;
+}
+
+// A new file where nothing was, made exclusively and noted in the journal
+// first. False when the file could not be made (something is there after
+// all, read-only, locked, unnamable, a folder in its place) or not every
+// byte reached it; a file left half written is removed, as no record will
+// name it.
+bool WriteNew(ChangeJournal* journal, const char* path, const void* content, uint32_t length) {
+  if (!NoteChange(journal, kStepCreated, path)) return false;
+  FILE* out = CreateNewFileStream(path);
+  if (!out) {
+    NoteChange(journal, kStepNotMade, path);
+    return false;
+  }
+  bool whole = fwrite(content, 1, length, out) == length;
+  if (fclose(out) != 0) whole = false;
+  if (!whole) RemoveFileAt(path);
+  return whole;
+}
+
+// Over a file that is there: the new bytes go to a temporary file beside
+// it, flushed to the disk, which then takes its place in one step. A write
+// that fails (no room, a size limit) leaves the old file as it was and
+// removes only the temporary one.
+bool ReplaceWhole(ChangeJournal* journal, const char* path, const void* content, uint32_t length) {
+  std::string temporary;
+  FILE* out = CreateTemporaryBeside(path, &temporary, NoteTemporary, journal);
+  if (!out) return false;
+  CopyFileMode(path, out);
+  bool whole = fwrite(content, 1, length, out) == length;
+  whole = FlushStreamToDisk(out) && whole;
+  if (fclose(out) != 0) whole = false;
+  if (whole && ReplaceFileAtomically(temporary.c_str(), path)) {
+    // Its name is gone; nothing may be deleted under it later.
+    NoteChange(journal, kStepNotMade, temporary.c_str());
+    return true;
+  }
+  RemoveFileAt(temporary.c_str());
+  return false;
+}
+
 // The temporary file moved to a name where nothing is, noted in the
 // journal as made first. False when the note could not be written, or
 // something is there after all (the move never replaces), or the move
@@ -156,59 +215,134 @@ bool KeepOldBytes(const Workspace& workspace, const char* name, const char* targ
   return false;
 }
 
-// Where the whole bytes, in the temporary file, go: to a name where nothing
-// is, or over a different file the user replaces. Left alone are the same
-// bytes there, and a different file the user keeps; a file kept that
-// another entry lists has the mod's bytes kept instead, so that they come
-// when that entry goes, and a file replaced has its bytes kept first. When
-// either cannot be, the file stays as it was rather than being lost.
-PlaceOutcome MoveToPlace(const Workspace& workspace, const char* name, const char* target, size_t folderLength,
-                         const std::string& temporary, uint64_t size, std::string* why) {
+// A file's bytes once they came whole and checked: held in memory, or in a
+// temporary file beside its place.
+struct WholeBytes {
+  const unsigned char* held;  // null: they are in `temporary`
+  uint64_t size;
+  std::string temporary;
+};
+
+Comparison CompareWith(FILE* file, const WholeBytes& bytes) {
+  if (!bytes.held) return CompareWith(file, bytes.temporary, bytes.size);
+  return HoldsSameBytes(file, bytes.held, static_cast<uint32_t>(bytes.size)) ? kSameBytes : kOtherBytes;
+}
+
+bool PutNew(ChangeJournal* journal, const WholeBytes& bytes, const char* target) {
+  if (bytes.held) return WriteNew(journal, target, bytes.held, static_cast<uint32_t>(bytes.size));
+  return MoveInNew(journal, bytes.temporary, target);
+}
+
+bool PutOver(ChangeJournal* journal, const WholeBytes& bytes, const char* target) {
+  if (bytes.held) return ReplaceWhole(journal, target, bytes.held, static_cast<uint32_t>(bytes.size));
+  return ReplaceWith(journal, bytes.temporary, target);
+}
+
+bool KeepDeclined(const Workspace& workspace, const char* name, const WholeBytes& bytes, const char** reason) {
+  if (bytes.held) {
+    return KeepDeclinedVersion(workspace.kept, *workspace.registry, name, bytes.held,
+                               static_cast<uint32_t>(bytes.size), reason);
+  }
+  return KeepDeclinedFile(workspace.kept, *workspace.registry, name, bytes.temporary.c_str(), reason);
+}
+
+// Whatever did not take the place goes.
+void Drop(ChangeJournal* journal, const WholeBytes& bytes) {
+  if (!bytes.held) DropTemporary(journal, bytes.temporary);
+}
+
+// Writes the file unless the same bytes are there or the user keeps the
+// different file that is. A file replaced has its bytes kept first; when
+// they cannot be, it stays as it was rather than being lost. A file kept
+// that another entry lists has the mod's bytes kept instead, so that they
+// come when that entry goes.
+PlaceOutcome PutAtPlace(const Workspace& workspace, const char* name, const char* target, size_t folderLength,
+                        const WholeBytes& bytes, std::string* why) {
   ModRegistry& registry = *workspace.registry;
   KeptVersions* kept = workspace.kept;
   ChangeJournal* journal = workspace.journal;
   FILE* existing = OpenFileStream(target, "rb");
   if (!existing) {
-    bool written = MoveInNew(journal, temporary, target);
-    if (!written) DropTemporary(journal, temporary);
+    bool written = PutNew(journal, bytes, target);
+    if (!written) Drop(journal, bytes);
     NotePlacement(kept, registry, name, kPlacedNew, written, target, folderLength);
     return written ? kPlaceWritten : kPlaceNotWritten;
   }
-  Comparison compared = CompareWith(existing, temporary, size);
+  Comparison compared = CompareWith(existing, bytes);
   fclose(existing);
-  if (compared == kOursUnread) {
-    DropTemporary(journal, temporary);
-    return kPlaceNotWritten;
-  }
-  if (compared == kSameBytes) {
-    DropTemporary(journal, temporary);
+  if (compared != kOtherBytes) {
+    Drop(journal, bytes);
+    if (compared == kOursUnread) return kPlaceNotWritten;
     NotePlacement(kept, registry, name, kPlacedSame, false, target, folderLength);
     return kPlaceLeftAsItWas;
   }
   const char* reason = "";
   if (AskKeepOrReplace(target) == 0) {
-    bool versionKept = !registry.ListedByAnotherEntry(name) ||
-                       KeepDeclinedVersion(kept, registry, name, temporary.c_str(), &reason);
-    DropTemporary(journal, temporary);
+    bool versionKept = !registry.ListedByAnotherEntry(name) || KeepDeclined(workspace, name, bytes, &reason);
+    Drop(journal, bytes);
     if (versionKept) return kPlaceLeftAsItWas;
     *why = std::string("this mod's version could not be kept beside the file kept there: ") + reason;
     return kPlaceNotKept;
   }
   if (!KeepOldBytes(workspace, name, target, &reason)) {
-    DropTemporary(journal, temporary);
+    Drop(journal, bytes);
     *why = std::string("its old version could not be kept, so the file there stays as it was: ") + reason;
     return kPlaceNotKept;
   }
-  bool written = ReplaceWith(journal, temporary, target);
-  if (!written) DropTemporary(journal, temporary);
+  bool written = PutOver(journal, bytes, target);
+  if (!written) Drop(journal, bytes);
   NotePlacement(kept, registry, name, kPlacedReplaced, written, target, folderLength);
   return written ? kPlaceWritten : kPlaceNotWritten;
 }
 
-// The bytes streamed into a temporary file beside the place, then moved to
-// it. `poured` is how many came.
-PlaceOutcome WriteAtPlace(const Workspace& workspace, const char* name, const FileSource& source,
-                          std::string* why, uint64_t* poured) {
+// A small file's bytes, gathered whole into one block of their declared
+// size.
+struct HeldBlock {
+  unsigned char* bytes;
+  uint64_t capacity;
+  uint64_t length;
+};
+
+bool HoldPiece(void* context, const unsigned char* bytes, size_t length) {
+  HeldBlock* block = static_cast<HeldBlock*>(context);
+  if (length > block->capacity - block->length) return false;
+  memcpy(block->bytes + block->length, bytes, length);
+  block->length += length;
+  return true;
+}
+
+// A small file: read and checked whole in memory first, then written at
+// its place, its folders made just before.
+PlaceOutcome PlaceHeldWhole(const Workspace& workspace, const char* name, const FileSource& source,
+                            std::string* why, uint64_t* poured) {
+  HeldBlock block = {static_cast<unsigned char*>(malloc(source.size ? source.size : 1)), source.size, 0};
+  if (!block.bytes) {
+    *why = "there is not enough memory for it";
+    return kPlaceNotRead;
+  }
+  bool whole = source.pour(source.context, ByteSink{HoldPiece, &block}, why);
+  const char* dataFolder = workspace.dataFolder;
+  size_t folderLength = strlen(dataFolder);
+  size_t nameLength = strlen(name);
+  PlaceOutcome outcome = whole ? kPlacePathTooLong : kPlaceNotRead;
+  if (whole && folderLength + nameLength < kPathCapacity) {
+    char target[kPathCapacity];
+    memcpy(target, dataFolder, folderLength);
+    memcpy(target + folderLength, name, nameLength + 1);
+    // One folder per '\' of the relative name, outermost first. The Data
+    // Files folder's own '\' lies before the start, so it is never made.
+    MakeParentFolders(target, folderLength, NoteFolderMade, workspace.journal);
+    *poured = block.length;
+    outcome = PutAtPlace(workspace, name, target, folderLength, WholeBytes{block.bytes, block.length, ""}, why);
+  }
+  free(block.bytes);
+  return outcome;
+}
+
+// A larger file: streamed into a temporary file beside its place, which
+// takes the place once every byte came and checked.
+PlaceOutcome PlaceStreamed(const Workspace& workspace, const char* name, const FileSource& source,
+                           std::string* why, uint64_t* poured) {
   const char* dataFolder = workspace.dataFolder;
   size_t folderLength = strlen(dataFolder);
   size_t nameLength = strlen(name);
@@ -217,34 +351,32 @@ PlaceOutcome WriteAtPlace(const Workspace& workspace, const char* name, const Fi
   memcpy(target, dataFolder, folderLength);
   memcpy(target + folderLength, name, nameLength + 1);
 
-  // One folder per '\' of the relative name, outermost first. The Data
-  // Files folder's own '\' lies before the start, so it is never made.
   FoldersMade made = {workspace.journal, {}};
   MakeParentFolders(target, folderLength, NoteFolder, &made);
-  if (source.size >= kRoomAskedFrom && !RoomFor(target, source.size)) {
+  if (!RoomFor(target, source.size)) {
     RemoveFoldersMade(made);
     return kPlaceNoRoom;
   }
-  std::string temporary;
-  FILE* out = CreateTemporaryBeside(target, &temporary, NoteTemporary, workspace.journal);
+  WholeBytes bytes = {nullptr, 0, ""};
+  FILE* out = CreateTemporaryBeside(target, &bytes.temporary, NoteTemporary, workspace.journal);
   if (!out) return UnlessNotRead(source, kPlaceNotWritten, why);
   FileWriter writer = {out, 0, false};
   bool whole = source.pour(source.context, ByteSink{WritePiece, &writer}, why);
   if (fclose(out) != 0) writer.failed = true;
   if (writer.failed) {
-    // Whatever the source said, it was cut off by the write.
-    DropTemporary(workspace.journal, temporary);
+    // Whatever the source said, the write cut it off.
+    DropTemporary(workspace.journal, bytes.temporary);
     why->clear();
-    return RoomFor(target, source.size > writer.written ? source.size : writer.written) ? kPlaceNotWritten
-                                                                                        : kPlaceNoRoom;
+    return RoomFor(target, source.size) ? kPlaceNotWritten : kPlaceNoRoom;
   }
   if (!whole) {
-    DropTemporary(workspace.journal, temporary);
+    DropTemporary(workspace.journal, bytes.temporary);
     RemoveFoldersMade(made);
     return kPlaceNotRead;
   }
+  bytes.size = writer.written;
   *poured = writer.written;
-  return MoveToPlace(workspace, name, target, folderLength, temporary, writer.written, why);
+  return PutAtPlace(workspace, name, target, folderLength, bytes, why);
 }
 
 struct HeldBytes {
@@ -265,13 +397,14 @@ PlaceOutcome PlaceFile(const Workspace& workspace, const FileSource& source, std
   if (!record || record->fileCount == 0) return kPlaceNotWritten;
   std::string said;
   uint64_t poured = 0;
-  PlaceOutcome outcome = WriteAtPlace(workspace, record->files[record->fileCount - 1], source, &said, &poured);
+  const char* name = record->files[record->fileCount - 1];
+  PlaceOutcome outcome = source.size <= kMostHeldWhole ? PlaceHeldWhole(workspace, name, source, &said, &poured)
+                                                       : PlaceStreamed(workspace, name, source, &said, &poured);
   if (why) *why = said;
   // A file that stays as it was belongs to whoever put it there: recorded
   // here, this mod's removal would delete it. Only when another entry lists
   // it too is it this mod's as well, so that the removal of either spares it.
-  bool keepName = outcome == kPlaceWritten ||
-                  (outcome == kPlaceLeftAsItWas && registry.ListedByAnotherEntry(record->files[record->fileCount - 1]));
+  bool keepName = outcome == kPlaceWritten || (outcome == kPlaceLeftAsItWas && registry.ListedByAnotherEntry(name));
   if (!keepName) {
     registry.TakeBackLastFile();
     return outcome;

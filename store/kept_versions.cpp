@@ -252,9 +252,10 @@ const char kNotWhole[] = "the store's disk is full, or the copy could not be wri
 const char kIndexNotSaved[] = "the store's index could not be written";
 
 // A new numbered copy in the store, synced to the disk, of the stream
-// `from`. False, with nothing left behind and `reason` saying why, unless
-// it was written whole.
-bool WriteNewCopy(KeptVersions* kept, FILE* from, KeptCopy* copy, const char** reason) {
+// `from` or, without one, of `bytes`. False, with nothing left behind and
+// `reason` saying why, unless it was written whole.
+bool WriteNewCopy(KeptVersions* kept, FILE* from, const void* bytes, uint32_t length, KeptCopy* copy,
+                  const char** reason) {
   MakeFolder(std::string(kept->folder, strlen(kept->folder) - 1).c_str());
   uint32_t number = FreeCopyNumber(*kept);
   std::string copyPath = KeptCopyPath(*kept, number);
@@ -266,8 +267,15 @@ bool WriteNewCopy(KeptVersions* kept, FILE* from, KeptCopy* copy, const char** r
     *reason = OpenWasDenied() ? kFolderRefuses : kFolderUnusable;
     return false;
   }
-  bool copied = CopyStream(from, to, &copy->size, &copy->crc);
-  if (ferror(from)) *reason = kNotRead;
+  bool copied;
+  if (from) {
+    copied = CopyStream(from, to, &copy->size, &copy->crc);
+    if (ferror(from)) *reason = kNotRead;
+  } else {
+    copied = fwrite(bytes, 1, length, to) == length;
+    copy->size = length;
+    copy->crc = static_cast<uint32_t>(crc32(crc32(0L, Z_NULL, 0), static_cast<const Bytef*>(bytes), length));
+  }
   if (!Allowed(*kept, kKeepStepCopySync)) {
     fclose(to);
     return false;
@@ -312,7 +320,7 @@ bool KeepBeforeOverwrite(KeptVersions* kept, ModRegistry& registry, const char* 
   SweepKeptVersions(kept);
   StoreIndex before = kept->index;
   KeptCopy copy;
-  bool copied = WriteNewCopy(kept, from, &copy, reason);
+  bool copied = WriteNewCopy(kept, from, nullptr, 0, &copy, reason);
   fclose(from);
   if (!copied) {
     kept->index = before;
@@ -347,26 +355,17 @@ bool KeepBeforeOverwrite(KeptVersions* kept, ModRegistry& registry, const char* 
   return SaveWithCopy(kept, before, copy, reason);
 }
 
-bool KeepDeclinedVersion(KeptVersions* kept, ModRegistry& registry, const char* name, const char* version,
-                         const char** reason) {
-  if (!kept) return true;
+namespace {
+
+// The declined version as a new copy, from the stream `from` or, without
+// one, from `content`, recorded as the current mod's.
+bool KeepDeclined(KeptVersions* kept, ModRegistry& registry, const char* name, FILE* from, const void* content,
+                  uint32_t length, const char** reason) {
   const ModRecord* record = registry.Current();
-  if (!record) return true;
-  if (!kept->folder[0]) {
-    *reason = kNoStore;
-    return false;
-  }
-  FILE* from = OpenFileStream(version, "rb");
-  if (!from) {
-    *reason = kNotRead;
-    return false;
-  }
   SweepKeptVersions(kept);
   StoreIndex before = kept->index;
   KeptCopy copy;
-  bool copied = WriteNewCopy(kept, from, &copy, reason);
-  fclose(from);
-  if (!copied) {
+  if (!WriteNewCopy(kept, from, content, length, &copy, reason)) {
     kept->index = before;
     return false;
   }
@@ -384,6 +383,35 @@ bool KeepDeclinedVersion(KeptVersions* kept, ModRegistry& registry, const char* 
   path->kept.push_back(copy);
   PutLast(&path->placedBy, record->name);
   return SaveWithCopy(kept, before, copy, reason);
+}
+
+}  // namespace
+
+bool KeepDeclinedVersion(KeptVersions* kept, ModRegistry& registry, const char* name, const void* content,
+                         uint32_t length, const char** reason) {
+  if (!kept || !registry.Current()) return true;
+  if (!kept->folder[0]) {
+    *reason = kNoStore;
+    return false;
+  }
+  return KeepDeclined(kept, registry, name, nullptr, content, length, reason);
+}
+
+bool KeepDeclinedFile(KeptVersions* kept, ModRegistry& registry, const char* name, const char* version,
+                      const char** reason) {
+  if (!kept || !registry.Current()) return true;
+  if (!kept->folder[0]) {
+    *reason = kNoStore;
+    return false;
+  }
+  FILE* from = OpenFileStream(version, "rb");
+  if (!from) {
+    *reason = kNotRead;
+    return false;
+  }
+  bool keptIt = KeepDeclined(kept, registry, name, from, nullptr, 0, reason);
+  fclose(from);
+  return keptIt;
 }
 
 void NotePlacement(KeptVersions* kept, ModRegistry& registry, const char* name, Placement placement, bool written,

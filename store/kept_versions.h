@@ -76,12 +76,14 @@ bool KeptVersionsChangedOnDisk(const KeptVersions* kept);
 bool KeepBeforeOverwrite(KeptVersions* kept, ModRegistry& registry, const char* name, const char* target,
                          const char** reason);
 // When the user keeps the file at the current mod's `name` that another
-// entry lists, rather than the mod's different bytes (the file at
-// `version`): those go into the store as the mod's version, so that they
-// take the file's place when the version there loses its last owner.
-// False, with `reason`, as above.
-bool KeepDeclinedVersion(KeptVersions* kept, ModRegistry& registry, const char* name, const char* version,
-                         const char** reason);
+// entry lists, rather than the mod's different bytes: those go into the
+// store as the mod's version, so that they take the file's place when the
+// version there loses its last owner. False, with `reason`, as above.
+bool KeepDeclinedVersion(KeptVersions* kept, ModRegistry& registry, const char* name, const void* content,
+                         uint32_t length, const char** reason);
+// The same with the mod's bytes in the file at `version`.
+bool KeepDeclinedFile(KeptVersions* kept, ModRegistry& registry, const char* name, const char* version,
+                      const char** reason);
 
 enum Placement { kPlacedNew, kPlacedSame, kPlacedKept, kPlacedReplaced };
 // What placing the current mod's file `name` at `target` came to;

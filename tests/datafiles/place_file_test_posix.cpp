@@ -49,9 +49,7 @@ TEST(PlaceFilePosix, FailedReplaceLeavesTheOldFileWhole) {
     ASSERT_TRUE(limit.set);
     outcome = PlaceBytes(AppWorkspace(), bigger.data(), static_cast<uint32_t>(bigger.size()));
   }
-  // The new bytes are written beside the file before anything is asked:
-  // a write that fails asks nothing.
-  EXPECT_EQ(prompt.asked, 0);
+  EXPECT_EQ(prompt.asked, 1);
   EXPECT_EQ(outcome, kPlaceNotWritten);
   std::string bytes;
   ASSERT_TRUE(ReadTestFile(game.Data("Meshes/a.nif"), &bytes));
