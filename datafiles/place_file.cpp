@@ -334,6 +334,7 @@ PlaceOutcome PlaceHeldWhole(const Workspace& workspace, const char* name, const 
     MakeParentFolders(target, folderLength, NoteFolderMade, workspace.journal);
     *poured = block.length;
     outcome = PutAtPlace(workspace, name, target, folderLength, WholeBytes{block.bytes, block.length, ""}, why);
+    if (outcome == kPlaceNotWritten && !RoomFor(target, block.length)) outcome = kPlaceNoRoom;
   }
   free(block.bytes);
   return outcome;
