@@ -3,10 +3,10 @@
 // piece at a time: several readers, each with its own open archive, when
 // the format can go to an entry directly (zip); one that walks the archive
 // when it can only stream (libarchive). This thread takes the slots in
-// archive order and installs each as the plain pass would, streaming its
-// pieces to the entry's place as they come, so that placing, prompts,
+// archive order and installs each as the plain pass would, handing its
+// pieces on to the entry's place as they come, so that placing, prompts,
 // recording and sums keep their order. Memory stays bounded whatever the
-// entries' sizes: readers work on at most kMostEntriesHeld entries at once,
+// entries' sizes: readers work on at most kMostEntriesHeld entries ahead,
 // and the pieces held in all slots stay within kMostBytesHeld, except one
 // piece of the entry this thread places, which may always come when its
 // slot is empty, so that the pieces ahead of it never hold the placing up.
@@ -14,7 +14,13 @@
 // The pieces are held in memory, not in temporary files: an entry read
 // ahead may still be refused (a name the archive gives twice), and files
 // written ahead of the placing would be journaled, folders made and Wine's
-// folder scans paid out of order for entries that end nowhere.
+// folder scans paid out of order, for entries that may end nowhere.
+//
+// Threads are woken only when they can go on: this thread when the slot it
+// places changed; one reader at a time when the next slot may be claimed
+// (each waking the next while that holds); readers held back by the bound
+// only when bytes were freed, so that a mod of thousands of small files
+// does not pay a wake of every thread for every file.
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -54,22 +60,48 @@ struct ReadAhead {
   std::vector<size_t> wanted;  // survey indexes of the wanted entries, in order
   std::vector<Slot> slots;     // one per wanted entry
   std::mutex mutex;
-  std::condition_variable changed;
+  std::condition_variable ready;      // for this thread: the slot it places changed, or a reader ended
+  std::condition_variable claimable;  // for the readers: the next slot may be claimed
+  std::condition_variable roomy;      // for the readers: pieces were taken or dropped
   size_t claimed = 0;  // slots taken by readers
   size_t taken = 0;    // slots this thread is done with: the next is the one it places
   uint64_t bytesHeld = 0;  // in pieces, those being written included
   int readersRunning = 0;
+  int readersClaiming = 0;  // waiting on `claimable`
+  int readersHeldBack = 0;  // waiting on `roomy`
   bool stop = false;
 };
 
-// Waits until slot `slot` may be taken, and takes it; false when the pass
-// is over.
-bool Claim(ReadAhead* ahead, size_t slot, std::unique_lock<std::mutex>& lock) {
-  ahead->changed.wait(lock, [&] { return ahead->stop || slot - ahead->taken < kMostEntriesHeld; });
-  if (ahead->stop) return false;
-  ahead->slots[slot].started = true;
-  ahead->changed.notify_all();
+// Under the lock: whether the next slot in turn may be claimed.
+bool NextMayBeClaimed(const ReadAhead& ahead) {
+  return ahead.claimed < ahead.slots.size() && ahead.claimed - ahead.taken < kMostEntriesHeld;
+}
+
+// Under the lock: slot `slot` changed; this thread hears of it when it is
+// the one it places.
+void Changed(ReadAhead* ahead, size_t slot) {
+  if (slot == ahead->taken) ahead->ready.notify_one();
+}
+
+// Waits until the next slot in turn may be claimed, and claims it; false
+// when the pass is over or every slot is claimed. Another waiting reader is
+// woken when the slot after may be claimed too.
+bool ClaimNext(ReadAhead* ahead, size_t* slot, std::unique_lock<std::mutex>& lock) {
+  ++ahead->readersClaiming;
+  ahead->claimable.wait(
+      lock, [&] { return ahead->stop || ahead->claimed >= ahead->slots.size() || NextMayBeClaimed(*ahead); });
+  --ahead->readersClaiming;
+  if (ahead->stop || ahead->claimed >= ahead->slots.size()) return false;
+  *slot = ahead->claimed++;
+  ahead->slots[*slot].started = true;
+  Changed(ahead, *slot);
+  if (ahead->readersClaiming > 0 && NextMayBeClaimed(*ahead)) ahead->claimable.notify_one();
   return true;
+}
+
+// Under the lock: the readers held back by the bound look again.
+void RoomMade(ReadAhead* ahead) {
+  if (ahead->readersHeldBack > 0) ahead->roomy.notify_all();
 }
 
 void FreePieces(ReadAhead* ahead, Slot* slot) {
@@ -87,13 +119,13 @@ void Finish(ReadAhead* ahead, size_t slot, bool ok, const std::string& reason) {
   done.done = true;
   done.ok = ok;
   done.reason = reason;
-  ahead->changed.notify_all();
+  Changed(ahead, slot);
 }
 
 void ReaderEnds(ReadAhead* ahead) {
   std::lock_guard<std::mutex> lock(ahead->mutex);
   --ahead->readersRunning;
-  ahead->changed.notify_all();
+  ahead->ready.notify_one();
 }
 
 struct SlotWriter {
@@ -111,10 +143,15 @@ bool HoldPiece(void* context, const unsigned char* bytes, size_t length) {
   {
     std::unique_lock<std::mutex> lock(ahead->mutex);
     Slot& slot = ahead->slots[writer->slot];
-    ahead->changed.wait(lock, [&] {
+    auto mayGoOn = [&] {
       return ahead->stop || slot.dropped || ahead->bytesHeld + length <= kMostBytesHeld ||
              (writer->slot == ahead->taken && slot.pieces.empty());
-    });
+    };
+    if (!mayGoOn()) {
+      ++ahead->readersHeldBack;
+      ahead->roomy.wait(lock, mayGoOn);
+      --ahead->readersHeldBack;
+    }
     if (ahead->stop || slot.dropped) return false;
     ahead->bytesHeld += length;
   }
@@ -126,11 +163,11 @@ bool HoldPiece(void* context, const unsigned char* bytes, size_t length) {
     free(copy);
     ahead->bytesHeld -= length;
     writer->outOfMemory = !copy;
-    ahead->changed.notify_all();
+    RoomMade(ahead);
     return false;
   }
   slot.pieces.push_back(Piece{copy, length});
-  ahead->changed.notify_all();
+  Changed(ahead, writer->slot);
   return true;
 }
 
@@ -156,11 +193,7 @@ void SeekingReader(void* argument) {
     size_t slot;
     {
       std::unique_lock<std::mutex> lock(ahead->mutex);
-      slot = ahead->claimed;
-      if (slot >= ahead->slots.size()) break;
-      ahead->claimed = slot + 1;
-      // Claimed in turn before waiting: readers thus fill slots in order.
-      if (!Claim(ahead, slot, lock)) break;
+      if (!ClaimNext(ahead, &slot, lock)) break;
     }
     uint64_t place = ahead->survey->entries[ahead->wanted[slot]].place;
     if (!opened) {
@@ -195,9 +228,10 @@ void StreamingReader(void* argument) {
       }
       if (!entries[listed].wanted) continue;
       {
+        // The one reader claims the slots in turn: `slot` is the next.
         std::unique_lock<std::mutex> lock(ahead->mutex);
-        if (!Claim(ahead, slot, lock)) break;
-        ahead->claimed = slot + 1;
+        size_t claimed;
+        if (!ClaimNext(ahead, &claimed, lock)) break;
       }
       ReadInto(ahead, slot++, state);
     }
@@ -232,7 +266,7 @@ bool FetchSlot(void* context, const ByteSink& sink, std::string* reason) {
     {
       std::unique_lock<std::mutex> lock(ahead->mutex);
       Slot& slot = ahead->slots[source->slot];
-      ahead->changed.wait(lock, [&] { return slot.done || !slot.pieces.empty(); });
+      ahead->ready.wait(lock, [&] { return slot.done || !slot.pieces.empty(); });
       // A failed entry is failed whatever came of it before.
       if (slot.done && (!slot.ok || slot.pieces.empty())) {
         if (!slot.ok) *reason = slot.reason;
@@ -245,7 +279,7 @@ bool FetchSlot(void* context, const ByteSink& sink, std::string* reason) {
     free(piece.bytes);
     std::lock_guard<std::mutex> lock(ahead->mutex);
     ahead->bytesHeld -= piece.length;
-    ahead->changed.notify_all();
+    RoomMade(ahead);
     if (!taken) {
       *reason = "its bytes were not taken";
       return false;
@@ -265,7 +299,8 @@ void ReleaseSlot(void* context) {
   slot.dropped = true;
   FreePieces(ahead, &slot);
   ahead->taken = source->slot + 1;
-  ahead->changed.notify_all();
+  RoomMade(ahead);
+  if (ahead->readersClaiming > 0 && NextMayBeClaimed(*ahead)) ahead->claimable.notify_one();
 }
 
 void ReleaseNothing(void*) {}
@@ -322,7 +357,7 @@ bool ExtractWithReadAhead(const EntryReader& reader, const char* path, const Arc
     std::string brokenReason;
     {
       std::unique_lock<std::mutex> lock(ahead.mutex);
-      ahead.changed.wait(lock, [&] { return ahead.slots[source.slot].started; });
+      ahead.ready.wait(lock, [&] { return ahead.slots[source.slot].started; });
       broken = ahead.slots[source.slot].broken;
       brokenReason = ahead.slots[source.slot].reason;
     }
@@ -338,8 +373,9 @@ bool ExtractWithReadAhead(const EntryReader& reader, const char* path, const Arc
   // The readers stop, and whatever they read that was not placed goes.
   std::unique_lock<std::mutex> lock(ahead.mutex);
   ahead.stop = true;
-  ahead.changed.notify_all();
-  ahead.changed.wait(lock, [&] { return ahead.readersRunning == 0; });
+  ahead.claimable.notify_all();
+  ahead.roomy.notify_all();
+  ahead.ready.wait(lock, [&] { return ahead.readersRunning == 0; });
   for (Slot& left : ahead.slots) FreePieces(&ahead, &left);
   return true;
 }
