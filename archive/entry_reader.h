@@ -1,15 +1,18 @@
 // The reading side of an install: one table of functions per archive
-// format, through which the install flow lists entries and reads them whole
-// without knowing the format.
+// format, through which the install flow lists entries and streams their
+// bytes without knowing the format.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/byte_sink.h"
 #include "platform/paths.h"
 
 // 255 bytes and the NUL: the longest name a path buffer can hold.
 const size_t kEntryNameCapacity = kPathCapacity;
+// The most bytes of an entry a reader hands on at once.
+const size_t kEntryPieceSize = 256 << 10;
 
 enum EntryNameState {
   kNameUsable,
@@ -51,10 +54,12 @@ struct EntryReader {
   // the list of entries ends early because the archive is damaged, with
   // `reason` saying how.
   EntryStep (*next)(void* reader, ArchiveEntry* entry, const char** reason);
-  // Reads the entry `next` gave last, whole, into a block from malloc of
-  // exactly its length. False, with nothing kept and `reason` saying why,
-  // unless every byte came out and checked.
-  bool (*read)(void* reader, unsigned char** bytes, uint32_t* length, const char** reason);
+  // Reads the entry `next` gave last into `sink`, in pieces of at most
+  // kEntryPieceSize bytes. True only when every byte came out and checked
+  // (its length, its CRC, the library's verdict after the last byte);
+  // otherwise false, with `reason` saying why, and what the sink took must
+  // not be used. A sink that takes no more ends the reading with false.
+  bool (*read)(void* reader, const ByteSink& sink, const char** reason);
   void (*close)(void* reader);
   // For a reader with random access (null for one that only streams): where
   // the entry `next` gave last is found again, and a move there, after which

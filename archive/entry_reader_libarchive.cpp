@@ -1,8 +1,8 @@
 // The .7z and .rar entry reader over libarchive. libarchive streams: a pass
 // is one open, one header after the other, and an entry's data can only be
-// read while it is the current one. Its results are checked as a whole
-// entry before anything is handed over, because a bad CRC is only reported
-// after the last byte.
+// read while it is the current one. Its result is that of the whole entry,
+// known only after its last byte (a bad CRC comes as a warning then), so
+// the bytes handed over before count only once it is in.
 #include <archive.h>
 #include <archive_entry.h>
 
@@ -36,6 +36,7 @@ struct LibarchiveReader {
   // header reads as a whole archive. Its own blocks tell (rar_blocks.h).
   bool rar = false;
   std::string path;
+  unsigned char* piece = nullptr;  // kEntryPieceSize bytes, taken at the first read
 };
 
 // Every call that may convert names runs inside the scope: libarchive
@@ -171,10 +172,9 @@ EntryStep NextLibarchiveEntry(void* state, ArchiveEntry* entry, const char** rea
   return kEntryListed;
 }
 
-bool ReadLibarchiveEntry(void* state, unsigned char** bytes, uint32_t* length, const char** reason) {
+bool ReadLibarchiveEntry(void* state, const ByteSink& sink, const char** reason) {
   LibarchiveReader* reader = static_cast<LibarchiveReader*>(state);
   struct archive_entry* entry = reader->entry;
-  *bytes = nullptr;
   // Encryption first: the data of an encrypted RAR entry fails with
   // misleading messages.
   if (archive_entry_is_encrypted(entry)) {
@@ -193,27 +193,29 @@ bool ReadLibarchiveEntry(void* state, unsigned char** bytes, uint32_t* length, c
     *reason = "its size is unknown or 4 GB or more";
     return false;
   }
-  uint32_t size = static_cast<uint32_t>(archive_entry_size(entry));
-  unsigned char* block = static_cast<unsigned char*>(malloc(size ? size : 1));
-  if (!block) {
+  if (!reader->piece) reader->piece = static_cast<unsigned char*>(malloc(kEntryPieceSize));
+  if (!reader->piece) {
     *reason = "there is not enough memory for it";
     return false;
   }
+  uint32_t size = static_cast<uint32_t>(archive_entry_size(entry));
   uint32_t got = 0;
   la_ssize_t read = 0;
-  while (got < size && (read = archive_read_data(reader->archive, block + got, size - got)) > 0) {
+  while (got < size) {
+    size_t want = size - got < kEntryPieceSize ? size - got : kEntryPieceSize;
+    read = archive_read_data(reader->archive, reader->piece, want);
+    if (read <= 0) break;
     got += static_cast<uint32_t>(read);
+    if (!sink.take(sink.context, reader->piece, static_cast<size_t>(read))) {
+      *reason = "its bytes were not taken";
+      return false;
+    }
   }
   // One more read past the declared size: 0 at the entry's end, or the
   // warning of a bad CRC, which comes only after the last byte.
   unsigned char beyond;
   if (read >= 0 && got == size) read = archive_read_data(reader->archive, &beyond, 1);
-  if (read == 0 && got == size) {
-    *bytes = block;
-    *length = size;
-    return true;
-  }
-  free(block);
+  if (read == 0 && got == size) return true;
   if (read < 0) {
     *reason = Failure(reader, "its data is damaged");
   } else if (read > 0) {
@@ -229,6 +231,7 @@ bool ReadLibarchiveEntry(void* state, unsigned char** bytes, uint32_t* length, c
 void CloseLibarchive(void* state) {
   LibarchiveReader* reader = static_cast<LibarchiveReader*>(state);
   archive_read_free(reader->archive);
+  free(reader->piece);
   delete reader;
 }
 

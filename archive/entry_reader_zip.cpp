@@ -1,6 +1,6 @@
 // The .zip entry reader over minizip: the list comes from the central
 // directory, with each UTF-8 name in the code page names are kept in, and
-// each entry is inflated whole and its CRC checked.
+// each entry is inflated a piece at a time and its CRC checked at its end.
 #include <unzip.h>
 
 #include <cstdint>
@@ -18,13 +18,13 @@ namespace {
 
 // Deflate cannot expand one compressed byte into more than 1032 bytes.
 const uint64_t kMostDeflateExpansion = 1032;
-const unsigned kReadStep = 1u << 30;
 
 struct ZipReader {
   unzFile zip;  // null for an empty archive, which lists nothing
   uint64_t archiveSize;
   bool listed;  // false until the first entry was gone to
   unz_file_info info;
+  unsigned char* piece;  // kEntryPieceSize bytes, taken at the first read
 };
 
 // The archive's length, which no entry's compressed bytes can exceed; 0
@@ -137,7 +137,7 @@ EntryStep NextZipEntry(void* state, ArchiveEntry* entry, const char** reason) {
 // Whether the declared sizes can describe an entry that reads back in full:
 // its compressed bytes must fit in the archive, and its uncompressed size in
 // 32 bits and in what its method can produce from them. Anything else would
-// only fail once read, after a buffer of the declared size was taken.
+// only fail once read, after its bytes were written out.
 bool SizesArePossible(const unz_file_info& info, uint64_t archiveSize) {
   uint64_t packed = info.compressed_size;
   uint64_t size = info.uncompressed_size;
@@ -146,14 +146,12 @@ bool SizesArePossible(const unz_file_info& info, uint64_t archiveSize) {
   return size <= 258 || (size - 258) / kMostDeflateExpansion <= packed;
 }
 
-// Reads the current entry whole into a new block of exactly its size. False,
-// with nothing kept, unless every byte came out and the CRC matched: an
-// encrypted entry (no password is ever asked for), an unknown method,
-// damaged data, a wrong CRC or a size no memory can hold.
-bool ReadZipEntry(void* state, unsigned char** bytes, uint32_t* length, const char** reason) {
+// Inflates the current entry into the sink. False unless every byte came
+// out and the CRC matched: an encrypted entry (no password is ever asked
+// for), an unknown method, damaged data, a wrong CRC.
+bool ReadZipEntry(void* state, const ByteSink& sink, const char** reason) {
   ZipReader* reader = static_cast<ZipReader*>(state);
   const unz_file_info& info = reader->info;
-  *bytes = nullptr;
   if ((info.flag & 1) != 0) {
     *reason = kProtectedByPassword;
     return false;
@@ -166,41 +164,43 @@ bool ReadZipEntry(void* state, unsigned char** bytes, uint32_t* length, const ch
     *reason = "its recorded sizes are impossible";
     return false;
   }
-  uint32_t size = static_cast<uint32_t>(info.uncompressed_size);
-  unsigned char* block = static_cast<unsigned char*>(malloc(size ? size : 1));
-  if (!block) {
+  if (!reader->piece) reader->piece = static_cast<unsigned char*>(malloc(kEntryPieceSize));
+  if (!reader->piece) {
     *reason = "there is not enough memory for it";
     return false;
   }
   if (unzOpenCurrentFile(reader->zip) != UNZ_OK) {
-    free(block);
     *reason = "its data cannot be found";
     return false;
   }
+  uint32_t size = static_cast<uint32_t>(info.uncompressed_size);
   uint32_t got = 0;
   while (got < size) {
-    uint32_t want = size - got < kReadStep ? size - got : kReadStep;
-    int read = unzReadCurrentFile(reader->zip, block + got, want);
+    uint32_t want = size - got < kEntryPieceSize ? size - got : static_cast<uint32_t>(kEntryPieceSize);
+    int read = unzReadCurrentFile(reader->zip, reader->piece, want);
     if (read <= 0) break;
     got += static_cast<uint32_t>(read);
+    if (!sink.take(sink.context, reader->piece, static_cast<size_t>(read))) {
+      unzCloseCurrentFile(reader->zip);
+      *reason = "its bytes were not taken";
+      return false;
+    }
   }
   // unzeof says the library read the entry to the size it recorded itself;
   // only then does unzCloseCurrentFile compare the CRC.
   bool whole = got == size && unzeof(reader->zip) == 1;
   bool crcMatched = unzCloseCurrentFile(reader->zip) == UNZ_OK;
   if (!whole || !crcMatched) {
-    free(block);
     *reason = whole ? "its data is damaged (wrong CRC)" : "its data is damaged";
     return false;
   }
-  *bytes = block;
-  *length = size;
   return true;
 }
 
 void CloseZip(void* state) {
   ZipReader* reader = static_cast<ZipReader*>(state);
   if (reader->zip) unzClose(reader->zip);
+  free(reader->piece);
   free(reader);
 }
 

@@ -1,8 +1,8 @@
 // Installing a mod from an archive: the entry is made on the calling
 // thread, then a worker sums the sizes of the asset entries in a first pass
-// and extracts every entry the registry accepts in a second, each whole
-// into one buffer, straight to its place under the Data Files folder. The
-// format is the entry reader's business; the flow is the same for all.
+// and extracts every entry the registry accepts in a second, each streamed
+// a piece at a time to its place under the Data Files folder. The format
+// is the entry reader's business; the flow is the same for all.
 #include "archive/install_archive.h"
 
 #include <cstdint>
@@ -26,12 +26,16 @@
 
 namespace {
 
-const char* PlaceFailure(PlaceOutcome outcome) {
+const char* PlaceFailure(PlaceOutcome outcome, const std::string& why) {
   switch (outcome) {
     case kPlacePathTooLong:
       return "its path under Data Files is longer than 255 bytes";
     case kPlaceNotKept:
-      return "the file there could not be kept in the store, so it was not replaced";
+      return why.c_str();
+    case kPlaceNotRead:
+      return why.empty() ? "its data is damaged" : why.c_str();
+    case kPlaceNoRoom:
+      return "there is not enough free space on the disk for it";
     default:
       return "it could not be written";
   }
@@ -42,10 +46,10 @@ struct ReaderBytes {
   void* state;
 };
 
-bool FetchFromReader(void* context, unsigned char** bytes, uint32_t* length, std::string* reason) {
+bool FetchFromReader(void* context, const ByteSink& sink, std::string* reason) {
   ReaderBytes* source = static_cast<ReaderBytes*>(context);
   const char* said = nullptr;
-  if (source->reader->read(source->state, bytes, length, &said)) return true;
+  if (source->reader->read(source->state, sink, &said)) return true;
   *reason = said ? said : "its data is damaged";
   return false;
 }
@@ -118,24 +122,16 @@ void InstallListedEntry(SecondPass* pass, const ArchiveEntry& entry, const Entry
   pass->bytesDone += static_cast<float>(static_cast<uint32_t>(entry.size));
   float bytesTotal = pass->survey->bytesTotal;
   if (bytesTotal > 0) SetPercent(*pass->progress, static_cast<int32_t>(pass->bytesDone / bytesTotal * 100.0f));
-  unsigned char* bytes = nullptr;
-  uint32_t length = 0;
-  std::string reason;
-  if (!source.fetch(source.context, &bytes, &length, &reason)) {
-    // Nothing of it was placed, so the mod must not claim the name: a
-    // later removal would delete whatever other file stands there.
-    registry.TakeBackLastFile();
-    SkipEntry(report, entry.name, reason.c_str());
-    return;
-  }
-  std::string whyNotKept;
-  PlaceOutcome placed = PlaceFile(pass->workspace, bytes, length, &whyNotKept);
-  free(bytes);
+  // When nothing of it was placed, PlaceFile takes the name back: the mod
+  // must not claim it, or a later removal would delete whatever other file
+  // stands there.
+  std::string why;
+  PlaceOutcome placed = PlaceFile(pass->workspace, FileSource{entry.size, source.fetch, source.context}, &why);
   source.release(source.context);
   if (placed == kPlaceWritten || placed == kPlaceLeftAsItWas) {
     ++report->installed;
   } else {
-    SkipEntry(report, entry.name, placed == kPlaceNotKept ? whyNotKept.c_str() : PlaceFailure(placed));
+    SkipEntry(report, entry.name, PlaceFailure(placed, why));
   }
 }
 

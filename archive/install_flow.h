@@ -74,10 +74,12 @@ PlacingChoice ChooseWhatIsPlaced(ArchiveSurvey* survey, const std::vector<std::s
 bool MarkWhatIsRead(ArchiveSurvey* survey, bool placeStrays, InstallReport* report);
 
 // Where bytes come from for the entry being installed: the reader itself,
-// or what a read-ahead thread read already.
+// or the pieces a read-ahead thread reads.
 struct EntryBytes {
-  bool (*fetch)(void* context, unsigned char** bytes, uint32_t* length, std::string* reason);
-  // The entry is not installed after all: whatever was read of it goes.
+  // Hands the entry's bytes to `sink` in order; true only when they came
+  // whole and checked, `reason` saying why not.
+  bool (*fetch)(void* context, const ByteSink& sink, std::string* reason);
+  // The entry is done with: whatever was read of it and not taken goes.
   void (*release)(void* context);
   void* context;
 };
@@ -96,7 +98,7 @@ struct SecondPass {
 };
 
 // Installs one listed entry: records its name when the registry takes it,
-// counts it, fetches its bytes and places them, saying what was left out.
+// counts it, streams its bytes to their place, saying what was left out.
 void InstallListedEntry(SecondPass* pass, const ArchiveEntry& entry, const EntryBytes& source);
 void SkipEntry(InstallReport* report, const char* name, const char* reason);
 // Says each entry the survey found a file for the game whose name cannot
@@ -104,7 +106,8 @@ void SkipEntry(InstallReport* report, const char* name, const char* reason);
 void SkipRefusedNames(const ArchiveSurvey& survey, InstallReport* report);
 
 // The second pass with the next entries read on worker threads, up to a
-// bound on entries and bytes held, while this thread places in archive
-// order. False, with nothing done, when no thread could be started.
+// bound on entries and bytes held whatever their sizes, while this thread
+// places in archive order. False, with nothing done, when no thread could
+// be started.
 bool ExtractWithReadAhead(const EntryReader& reader, const char* path, const ArchiveSurvey& survey, int threads,
                           SecondPass* pass);

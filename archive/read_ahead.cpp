@@ -1,23 +1,31 @@
 // The second pass with its reading ahead of its placing. Readers take the
-// wanted entries in archive order and read each whole into a slot of its
-// own: several readers, each with its own open archive, when the format
-// can go to an entry directly (zip); one that walks the archive when it can
-// only stream (libarchive). This thread takes the slots in archive order
-// and installs each as the plain pass would, so that placing, prompts,
-// recording and sums keep their order. Memory stays bounded: a reader
-// takes an entry only while fewer than kMostEntriesHeld are held and their
-// declared sizes stay within kMostBytesHeld, except the entry this thread
-// needs next, which it always may take. Threads are woken only when they
-// can go on: this thread when the entry it waits for is there, one reader
-// at a time when room was made (each waking the next while room is left),
-// and readers held back by the bound only once half of it is free again,
-// so that a mod of thousands of small files does not pay a wake of every
-// thread for every file.
+// wanted entries in archive order and read each into a slot of its own, a
+// piece at a time: several readers, each with its own open archive, when
+// the format can go to an entry directly (zip); one that walks the archive
+// when it can only stream (libarchive). This thread takes the slots in
+// archive order and installs each as the plain pass would, handing its
+// pieces on to the entry's place as they come, so that placing, prompts,
+// recording and sums keep their order. Memory stays bounded whatever the
+// entries' sizes: readers work on at most kMostEntriesHeld entries ahead,
+// and the pieces held in all slots stay within kMostBytesHeld, except one
+// piece of the entry this thread places, which may always come when its
+// slot is empty, so that the pieces ahead of it never hold the placing up.
+//
+// The pieces are held in memory, not in temporary files: an entry read
+// ahead may still be refused (a name the archive gives twice), and files
+// written ahead of the placing would be journaled, folders made and Wine's
+// folder scans paid out of order, for entries that may end nowhere.
+//
+// Threads are woken only when they can go on: this thread when the slot it
+// places changed; one reader at a time when the next slot may be claimed
+// (each waking the next while that holds); readers held back by the bound
+// only when bytes were freed, so that a mod of thousands of small files
+// does not pay a wake of every thread for every file.
 #include <condition_variable>
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -27,15 +35,21 @@
 
 namespace {
 
-const size_t kMostEntriesHeld = 64;
+const size_t kMostEntriesHeld = 16;
 const uint64_t kMostBytesHeld = 64ull << 20;
 
+struct Piece {
+  unsigned char* bytes;
+  size_t length;
+};
+
 struct Slot {
-  bool ready = false;
+  bool started = false;  // a reader is on it, or it is done
+  bool done = false;     // the reader is through with it: `ok` and `reason` say how
   bool ok = false;
-  bool broken = false;  // the list ended before this entry
-  unsigned char* bytes = nullptr;
-  uint32_t length = 0;
+  bool broken = false;   // the list ended before this entry
+  bool dropped = false;  // the placing wants no more of it
+  std::deque<Piece> pieces;  // read, not yet taken
   std::string reason;
 };
 
@@ -46,52 +60,66 @@ struct ReadAhead {
   std::vector<size_t> wanted;  // survey indexes of the wanted entries, in order
   std::vector<Slot> slots;     // one per wanted entry
   std::mutex mutex;
-  std::condition_variable ready;  // for the placing thread: its slot is there, or a reader ended
-  std::condition_variable room;   // for the readers: the next slot may be taken
+  std::condition_variable ready;      // for this thread: the slot it places changed, or a reader ended
+  std::condition_variable claimable;  // for the readers: the next slot may be claimed
+  std::condition_variable roomy;      // for the readers: pieces were taken or dropped
   size_t claimed = 0;  // slots taken by readers
-  size_t taken = 0;    // slots this thread is done with
-  size_t awaited = SIZE_MAX;  // the slot the placing thread waits for
-  uint64_t bytesHeld = 0;
+  size_t taken = 0;    // slots this thread is done with: the next is the one it places
+  uint64_t bytesHeld = 0;  // in pieces, those being written included
   int readersRunning = 0;
-  int readersWaiting = 0;
+  int readersClaiming = 0;  // waiting on `claimable`
+  int readersHeldBack = 0;  // waiting on `roomy`
   bool stop = false;
 };
 
-uint64_t HeldSize(const ReadAhead& ahead, size_t slot) {
-  uint64_t size = ahead.survey->entries[ahead.wanted[slot]].size;
-  return size < UINT32_MAX ? size : UINT32_MAX;
-}
-
-// Under the lock: whether a reader may take slot `slot` now.
-bool MayClaim(const ReadAhead& ahead, size_t slot) {
-  if (slot == ahead.taken) return true;
-  return slot - ahead.taken < kMostEntriesHeld && ahead.bytesHeld + HeldSize(ahead, slot) <= kMostBytesHeld;
-}
-
-// Under the lock: whether the next slot in turn may be taken.
+// Under the lock: whether the next slot in turn may be claimed.
 bool NextMayBeClaimed(const ReadAhead& ahead) {
-  return ahead.claimed < ahead.slots.size() && MayClaim(ahead, ahead.claimed);
+  return ahead.claimed < ahead.slots.size() && ahead.claimed - ahead.taken < kMostEntriesHeld;
 }
 
-// Waits until the next slot in turn may be taken, and takes it; false when
-// the pass is over or every slot is taken. Another waiting reader is woken
-// when the one after may be taken too.
+// Under the lock: slot `slot` changed; this thread hears of it when it is
+// the one it places.
+void Changed(ReadAhead* ahead, size_t slot) {
+  if (slot == ahead->taken) ahead->ready.notify_one();
+}
+
+// Waits until the next slot in turn may be claimed, and claims it; false
+// when the pass is over or every slot is claimed. Another waiting reader is
+// woken when the slot after may be claimed too.
 bool ClaimNext(ReadAhead* ahead, size_t* slot, std::unique_lock<std::mutex>& lock) {
-  ++ahead->readersWaiting;
-  ahead->room.wait(lock, [&] { return ahead->stop || ahead->claimed >= ahead->slots.size() || NextMayBeClaimed(*ahead); });
-  --ahead->readersWaiting;
+  ++ahead->readersClaiming;
+  ahead->claimable.wait(
+      lock, [&] { return ahead->stop || ahead->claimed >= ahead->slots.size() || NextMayBeClaimed(*ahead); });
+  --ahead->readersClaiming;
   if (ahead->stop || ahead->claimed >= ahead->slots.size()) return false;
   *slot = ahead->claimed++;
-  ahead->bytesHeld += HeldSize(*ahead, *slot);
-  if (ahead->readersWaiting > 0 && NextMayBeClaimed(*ahead)) ahead->room.notify_one();
+  ahead->slots[*slot].started = true;
+  Changed(ahead, *slot);
+  if (ahead->readersClaiming > 0 && NextMayBeClaimed(*ahead)) ahead->claimable.notify_one();
   return true;
 }
 
-void Deliver(ReadAhead* ahead, size_t slot, Slot result) {
+// Under the lock: the readers held back by the bound look again.
+void RoomMade(ReadAhead* ahead) {
+  if (ahead->readersHeldBack > 0) ahead->roomy.notify_all();
+}
+
+void FreePieces(ReadAhead* ahead, Slot* slot) {
+  for (const Piece& piece : slot->pieces) {
+    free(piece.bytes);
+    ahead->bytesHeld -= piece.length;
+  }
+  slot->pieces.clear();
+}
+
+void Finish(ReadAhead* ahead, size_t slot, bool ok, const std::string& reason) {
   std::lock_guard<std::mutex> lock(ahead->mutex);
-  result.ready = true;
-  ahead->slots[slot] = result;
-  if (ahead->awaited == slot) ahead->ready.notify_one();
+  Slot& done = ahead->slots[slot];
+  done.started = true;
+  done.done = true;
+  done.ok = ok;
+  done.reason = reason;
+  Changed(ahead, slot);
 }
 
 void ReaderEnds(ReadAhead* ahead) {
@@ -100,12 +128,58 @@ void ReaderEnds(ReadAhead* ahead) {
   ahead->ready.notify_one();
 }
 
-Slot ReadOne(const EntryReader& reader, void* state) {
-  Slot result;
-  const char* reason = nullptr;
-  result.ok = reader.read(state, &result.bytes, &result.length, &reason);
-  if (!result.ok) result.reason = reason ? reason : "its data is damaged";
-  return result;
+struct SlotWriter {
+  ReadAhead* ahead;
+  size_t slot;
+  bool outOfMemory;
+};
+
+// A reader's sink: each piece copied into its slot once the bound has room
+// for it, its bytes counted from before the copy is taken.
+bool HoldPiece(void* context, const unsigned char* bytes, size_t length) {
+  SlotWriter* writer = static_cast<SlotWriter*>(context);
+  ReadAhead* ahead = writer->ahead;
+  if (length == 0) return true;
+  {
+    std::unique_lock<std::mutex> lock(ahead->mutex);
+    Slot& slot = ahead->slots[writer->slot];
+    auto mayGoOn = [&] {
+      return ahead->stop || slot.dropped || ahead->bytesHeld + length <= kMostBytesHeld ||
+             (writer->slot == ahead->taken && slot.pieces.empty());
+    };
+    if (!mayGoOn()) {
+      ++ahead->readersHeldBack;
+      ahead->roomy.wait(lock, mayGoOn);
+      --ahead->readersHeldBack;
+    }
+    if (ahead->stop || slot.dropped) return false;
+    ahead->bytesHeld += length;
+  }
+  unsigned char* copy = static_cast<unsigned char*>(malloc(length));
+  if (copy) memcpy(copy, bytes, length);
+  std::lock_guard<std::mutex> lock(ahead->mutex);
+  Slot& slot = ahead->slots[writer->slot];
+  if (!copy || ahead->stop || slot.dropped) {
+    free(copy);
+    ahead->bytesHeld -= length;
+    writer->outOfMemory = !copy;
+    RoomMade(ahead);
+    return false;
+  }
+  slot.pieces.push_back(Piece{copy, length});
+  Changed(ahead, writer->slot);
+  return true;
+}
+
+// Reads the entry the reader stands on into slot `slot`, and says how it
+// went.
+void ReadInto(ReadAhead* ahead, size_t slot, void* state) {
+  SlotWriter writer = {ahead, slot, false};
+  const char* said = nullptr;
+  bool ok = ahead->reader->read(state, ByteSink{HoldPiece, &writer}, &said);
+  std::string reason;
+  if (!ok) reason = writer.outOfMemory ? "there is not enough memory for it" : said ? said : "its data is damaged";
+  Finish(ahead, slot, ok, reason);
 }
 
 // A reader of a format with random access: the next slot in turn, wherever
@@ -121,16 +195,14 @@ void SeekingReader(void* argument) {
       std::unique_lock<std::mutex> lock(ahead->mutex);
       if (!ClaimNext(ahead, &slot, lock)) break;
     }
-    Slot result;
     uint64_t place = ahead->survey->entries[ahead->wanted[slot]].place;
     if (!opened) {
-      result.reason = "the archive could not be opened again";
+      Finish(ahead, slot, false, "the archive could not be opened again");
     } else if (!ahead->reader->goTo(state, place)) {
-      result.reason = "the archive's list of files is damaged";
+      Finish(ahead, slot, false, "the archive's list of files is damaged");
     } else {
-      result = ReadOne(*ahead->reader, state);
+      ReadInto(ahead, slot, state);
     }
-    Deliver(ahead, slot, result);
   }
   if (opened) ahead->reader->close(state);
   ReaderEnds(ahead);
@@ -156,11 +228,12 @@ void StreamingReader(void* argument) {
       }
       if (!entries[listed].wanted) continue;
       {
+        // The one reader claims the slots in turn: `slot` is the next.
         std::unique_lock<std::mutex> lock(ahead->mutex);
         size_t claimed;
         if (!ClaimNext(ahead, &claimed, lock)) break;
       }
-      Deliver(ahead, slot++, ReadOne(*ahead->reader, state));
+      ReadInto(ahead, slot++, state);
     }
     ahead->reader->close(state);
   } else {
@@ -168,10 +241,11 @@ void StreamingReader(void* argument) {
   }
   // What was not read, the list having ended first, says so.
   for (; slot < ahead->slots.size(); ++slot) {
-    Slot broken;
-    broken.broken = true;
-    broken.reason = why;
-    Deliver(ahead, slot, broken);
+    {
+      std::lock_guard<std::mutex> lock(ahead->mutex);
+      ahead->slots[slot].broken = true;
+    }
+    Finish(ahead, slot, false, why);
   }
   ReaderEnds(ahead);
 }
@@ -182,21 +256,39 @@ struct SlotSource {
   bool released;
 };
 
-bool FetchSlot(void* context, unsigned char** bytes, uint32_t* length, std::string* reason) {
+// Hands the slot's pieces on as they come. A piece stays counted as held
+// until it is written, so that the bound covers it too.
+bool FetchSlot(void* context, const ByteSink& sink, std::string* reason) {
   SlotSource* source = static_cast<SlotSource*>(context);
-  std::lock_guard<std::mutex> lock(source->ahead->mutex);
-  Slot& slot = source->ahead->slots[source->slot];
-  if (!slot.ok) {
-    *reason = slot.reason;
-    return false;
+  ReadAhead* ahead = source->ahead;
+  for (;;) {
+    Piece piece;
+    {
+      std::unique_lock<std::mutex> lock(ahead->mutex);
+      Slot& slot = ahead->slots[source->slot];
+      ahead->ready.wait(lock, [&] { return slot.done || !slot.pieces.empty(); });
+      // A failed entry is failed whatever came of it before.
+      if (slot.done && (!slot.ok || slot.pieces.empty())) {
+        if (!slot.ok) *reason = slot.reason;
+        return slot.ok;
+      }
+      piece = slot.pieces.front();
+      slot.pieces.pop_front();
+    }
+    bool taken = sink.take(sink.context, piece.bytes, piece.length);
+    free(piece.bytes);
+    std::lock_guard<std::mutex> lock(ahead->mutex);
+    ahead->bytesHeld -= piece.length;
+    RoomMade(ahead);
+    if (!taken) {
+      *reason = "its bytes were not taken";
+      return false;
+    }
   }
-  // The block is the caller's now; it is counted as held until released.
-  *bytes = slot.bytes;
-  *length = slot.length;
-  slot.bytes = nullptr;
-  return true;
 }
 
+// This thread is done with the slot: its reader stops, what it holds goes,
+// and the next slot is the one placed.
 void ReleaseSlot(void* context) {
   SlotSource* source = static_cast<SlotSource*>(context);
   if (source->released) return;
@@ -204,21 +296,16 @@ void ReleaseSlot(void* context) {
   ReadAhead* ahead = source->ahead;
   std::lock_guard<std::mutex> lock(ahead->mutex);
   Slot& slot = ahead->slots[source->slot];
-  free(slot.bytes);
-  slot.bytes = nullptr;
-  ahead->bytesHeld -= HeldSize(*ahead, source->slot);
+  slot.dropped = true;
+  FreePieces(ahead, &slot);
   ahead->taken = source->slot + 1;
-  // Readers held back by the bound wait until half of it is free, or
-  // until the slot needed next is one nobody took.
-  bool halfFree = ahead->claimed - ahead->taken <= kMostEntriesHeld / 2 || ahead->bytesHeld <= kMostBytesHeld / 2;
-  if (ahead->readersWaiting > 0 && NextMayBeClaimed(*ahead) && (halfFree || ahead->claimed == ahead->taken)) {
-    ahead->room.notify_one();
-  }
+  RoomMade(ahead);
+  if (ahead->readersClaiming > 0 && NextMayBeClaimed(*ahead)) ahead->claimable.notify_one();
 }
 
 void ReleaseNothing(void*) {}
 
-bool NoBytes(void*, unsigned char**, uint32_t*, std::string* reason) {
+bool NoBytes(void*, const ByteSink&, std::string* reason) {
   *reason = "it was not read";
   return false;
 }
@@ -270,9 +357,7 @@ bool ExtractWithReadAhead(const EntryReader& reader, const char* path, const Arc
     std::string brokenReason;
     {
       std::unique_lock<std::mutex> lock(ahead.mutex);
-      ahead.awaited = source.slot;
-      ahead.ready.wait(lock, [&] { return ahead.slots[source.slot].ready; });
-      ahead.awaited = SIZE_MAX;
+      ahead.ready.wait(lock, [&] { return ahead.slots[source.slot].started; });
       broken = ahead.slots[source.slot].broken;
       brokenReason = ahead.slots[source.slot].reason;
     }
@@ -288,8 +373,9 @@ bool ExtractWithReadAhead(const EntryReader& reader, const char* path, const Arc
   // The readers stop, and whatever they read that was not placed goes.
   std::unique_lock<std::mutex> lock(ahead.mutex);
   ahead.stop = true;
-  ahead.room.notify_all();
+  ahead.claimable.notify_all();
+  ahead.roomy.notify_all();
   ahead.ready.wait(lock, [&] { return ahead.readersRunning == 0; });
-  for (Slot& left : ahead.slots) free(left.bytes);
+  for (Slot& left : ahead.slots) FreePieces(&ahead, &left);
   return true;
 }

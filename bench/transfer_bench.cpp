@@ -7,8 +7,8 @@
 //   - archive of the same mod against `zip -q -r -6` of the same tree;
 //   - removal of a 20,000-file mod from a registry of 300 mods and 200,000
 //     file names against `rm` of the same files.
-// The workers are timed directly: the job's 250 ms progress sampling is
-// left out of every figure.
+// The install worker is timed directly; the archive through ArchiveMod,
+// whose wait ends as soon as the job does (job_bench shows the wait).
 //
 //   transfer_bench [--small] [--keep] [FOLDER]
 //     --small  a tenth of every size
@@ -116,7 +116,7 @@ void BenchInstallAndArchive(const std::string& work, const Sizes& sizes) {
     app.settings.registry.SelectMod("Bench");
     Shell("sync");
     double start = Now();
-    ArchiveModWorker(const_cast<char*>(ours.c_str()));
+    ArchiveMod(AppWorkspace(), ours.c_str(), "Bench");
     archiveTime = std::min(archiveTime, Now() - start);
   }
 

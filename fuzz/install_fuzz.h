@@ -2,8 +2,17 @@
 // scratch folder and installed into its Data Files folder, then checked:
 // nothing written beside the Data Files folder, and the mod records only
 // files that are there. A failed check traps.
+//
+// The run is the product's own path under limits a real machine has: an
+// allocation the sanitizer will not make comes back as NULL, as the C
+// library's would (the 32-bit programs get no single block of a GB), and
+// no file grows past 64 MB, as on a nearly full disk, so that an archive
+// declaring gigabytes fails as it would for a user instead of stopping the
+// fuzzer. Each target includes this header once.
 #pragma once
 
+#include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,8 +29,21 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 
+extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1:max_allocation_size_mb=1024"; }
+
+// Writes past this size fail (EFBIG, the signal ignored), as on a full disk.
+const rlim_t kLargestFileWritten = rlim_t{64} << 20;
+
 inline void FuzzInstall(const uint8_t* data, size_t size, const char* scratchName, const char* archiveName) {
   namespace fs = std::filesystem;
+  static bool limited = [] {
+    signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limit;
+    getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = kLargestFileWritten < limit.rlim_max ? kLargestFileWritten : limit.rlim_max;
+    return setrlimit(RLIMIT_FSIZE, &limit) == 0;
+  }();
+  (void)limited;
   struct Scratch {
     fs::path root, game, archive;
     ~Scratch() {

@@ -41,6 +41,14 @@ bool FlushStreamToDisk(FILE* stream);
 // Moves `from` onto `to`, replacing `to` in one step: a reader sees either
 // the old file whole or the new one whole.
 bool ReplaceFileAtomically(const char* from, const char* to);
+// Moves `from` to `to` in the same folder or volume, only while nothing is
+// at `to` (on POSIX, nothing of any case): a file that appeared there
+// meanwhile is never replaced. False when anything is there or the move
+// cannot be made; `from` then stays as it was.
+bool MoveFileNoReplace(const char* from, const char* to);
+// The bytes this process may still write to the disk that holds `folder`
+// (a folder that exists). False when that cannot be told.
+bool FreeDiskSpace(const char* folder, uint64_t* bytes);
 
 // The file that a save to `path` replaces: on POSIX a symbolic link is
 // followed to its target, so that the link stays and its target gets the

@@ -3,10 +3,12 @@
 // on Windows find their files on a case-sensitive disk.
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -154,6 +156,36 @@ std::string WindowsFormOfPath(const char* path) {
   std::string windows = "Z:";
   for (const std::string& component : components) windows += "\\" + component;
   return components.empty() ? "Z:\\" : windows;
+}
+
+bool MoveFileNoReplace(const char* from, const char* to) {
+  if (FileOperationFails(kFileRename)) return false;
+  std::string source = HostPath(from);
+  // The resolved name is an existing file's spelling when one matches
+  // without regard to case, so that one counts as being there too.
+  std::string target = HostPath(to);
+  if (target.empty() || target.back() == '/') return false;
+  if (renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) != 0) {
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    // A file system without the no-replace rename: a hard link, which is
+    // never made over a name that is there, then the old name goes.
+    if (link(source.c_str(), target.c_str()) != 0) {
+      if (errno != EPERM && errno != EOPNOTSUPP) return false;
+      // Not even links (FAT): the best left is to look just before.
+      if (Exists(target) || rename(source.c_str(), target.c_str()) != 0) return false;
+    } else {
+      unlink(source.c_str());
+    }
+  }
+  ForgetHostPath(source);
+  return true;
+}
+
+bool FreeDiskSpace(const char* folder, uint64_t* bytes) {
+  struct statvfs disk;
+  if (statvfs(HostPath(folder).c_str(), &disk) != 0) return false;
+  *bytes = static_cast<uint64_t>(disk.f_bavail) * disk.f_frsize;
+  return true;
 }
 
 bool StreamLength(FILE* stream, uint64_t* length) {

@@ -68,6 +68,19 @@ bool ReplaceFileAtomically(const char* from, const char* to) {
   return MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
 
+// Without MOVEFILE_REPLACE_EXISTING the move fails when anything is at `to`.
+bool MoveFileNoReplace(const char* from, const char* to) {
+  if (FileOperationFails(kFileRename)) return false;
+  return MoveFileExA(from, to, 0) != 0;
+}
+
+bool FreeDiskSpace(const char* folder, uint64_t* bytes) {
+  ULARGE_INTEGER available;
+  if (!GetDiskFreeSpaceExA(folder, &available, nullptr, nullptr)) return false;
+  *bytes = available.QuadPart;
+  return true;
+}
+
 bool StreamLength(FILE* stream, uint64_t* length) {
   if (_fseeki64(stream, 0, SEEK_END) != 0) return false;
   __int64 end = _ftelli64(stream);

@@ -57,6 +57,9 @@ FILE* CreateTemporaryBeside(const char* path, std::string* temporary, TemporaryA
     if (announce) announce(context, temporary->c_str(), true);
     if (FILE* stream = CreateNewFileStream(temporary->c_str())) return stream;
     if (announce) announce(context, temporary->c_str(), false);
+    // Only a name that is taken calls for another; a folder that is not
+    // there, or takes no file, refuses every name.
+    if (!FileExists(temporary->c_str())) break;
   }
   temporary->clear();
   return nullptr;

@@ -355,19 +355,17 @@ bool KeepBeforeOverwrite(KeptVersions* kept, ModRegistry& registry, const char* 
   return SaveWithCopy(kept, before, copy, reason);
 }
 
-bool KeepDeclinedVersion(KeptVersions* kept, ModRegistry& registry, const char* name, const void* content,
-                         uint32_t length, const char** reason) {
-  if (!kept) return true;
+namespace {
+
+// The declined version as a new copy, from the stream `from` or, without
+// one, from `content`, recorded as the current mod's.
+bool KeepDeclined(KeptVersions* kept, ModRegistry& registry, const char* name, FILE* from, const void* content,
+                  uint32_t length, const char** reason) {
   const ModRecord* record = registry.Current();
-  if (!record) return true;
-  if (!kept->folder[0]) {
-    *reason = kNoStore;
-    return false;
-  }
   SweepKeptVersions(kept);
   StoreIndex before = kept->index;
   KeptCopy copy;
-  if (!WriteNewCopy(kept, nullptr, content, length, &copy, reason)) {
+  if (!WriteNewCopy(kept, from, content, length, &copy, reason)) {
     kept->index = before;
     return false;
   }
@@ -385,6 +383,35 @@ bool KeepDeclinedVersion(KeptVersions* kept, ModRegistry& registry, const char* 
   path->kept.push_back(copy);
   PutLast(&path->placedBy, record->name);
   return SaveWithCopy(kept, before, copy, reason);
+}
+
+}  // namespace
+
+bool KeepDeclinedVersion(KeptVersions* kept, ModRegistry& registry, const char* name, const void* content,
+                         uint32_t length, const char** reason) {
+  if (!kept || !registry.Current()) return true;
+  if (!kept->folder[0]) {
+    *reason = kNoStore;
+    return false;
+  }
+  return KeepDeclined(kept, registry, name, nullptr, content, length, reason);
+}
+
+bool KeepDeclinedFile(KeptVersions* kept, ModRegistry& registry, const char* name, const char* version,
+                      const char** reason) {
+  if (!kept || !registry.Current()) return true;
+  if (!kept->folder[0]) {
+    *reason = kNoStore;
+    return false;
+  }
+  FILE* from = OpenFileStream(version, "rb");
+  if (!from) {
+    *reason = kNotRead;
+    return false;
+  }
+  bool keptIt = KeepDeclined(kept, registry, name, from, nullptr, 0, reason);
+  fclose(from);
+  return keptIt;
 }
 
 void NotePlacement(KeptVersions* kept, ModRegistry& registry, const char* name, Placement placement, bool written,

@@ -81,6 +81,9 @@ bool KeepBeforeOverwrite(KeptVersions* kept, ModRegistry& registry, const char* 
 // version there loses its last owner. False, with `reason`, as above.
 bool KeepDeclinedVersion(KeptVersions* kept, ModRegistry& registry, const char* name, const void* content,
                          uint32_t length, const char** reason);
+// The same with the mod's bytes in the file at `version`.
+bool KeepDeclinedFile(KeptVersions* kept, ModRegistry& registry, const char* name, const char* version,
+                      const char** reason);
 
 enum Placement { kPlacedNew, kPlacedSame, kPlacedKept, kPlacedReplaced };
 // What placing the current mod's file `name` at `target` came to;

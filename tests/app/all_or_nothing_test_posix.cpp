@@ -71,6 +71,8 @@ struct World {
     }
     Put("Textures/orig/t0.dds", "original texture 0");
     Put("Textures/orig/t1.dds", "original texture 1");
+    // Over 1 MB: streamed through a temporary file rather than held whole.
+    Put("Textures/orig/large.dds", std::string(1200000, 'o'));
     Put("Sound/Fx/a.wav", "a sound");
     Put("morrowind.esm", std::string("TES3 header Fx\\a.wav and Cr\\rat\\moan.wav ") + std::string(64, 'm'));
     Put("Loose.esp", "TES3 names o0.nif among others and a.wav");
@@ -88,6 +90,8 @@ struct World {
                                          {"Meshes/orig/o2.nif", "original mesh 2"},  // the same bytes
                                          {"Meshes/orig/o3.nif", "original mesh 3"},
                                          {"Textures/new/x.dds", "new texture"},
+                                         {"Textures/new/large.dds", std::string(1500000, 'n')},
+                                         {"Textures/orig/large.dds", std::string(1300000, 'r')},
                                          {"New.esp", "new plugin"},
                                          {"readme.txt", "not placed"}};
     for (int i = 4; longForm && i < originals; ++i) {

@@ -48,9 +48,30 @@ std::string EveryKindOfZipEntry() {
   ZipEntryPlan method{"Meshes/lzma.nif", "other method", 14};
   ZipEntryPlan descriptor{"Meshes/streamed.nif", Text(900, 13)};
   descriptor.dataDescriptor = true;
-  for (const ZipEntryPlan& entry : {crc, damaged, encrypted, method, descriptor}) entries.push_back(entry);
+  // Entries streamed rather than held whole, one of them damaged.
+  ZipEntryPlan streamed{"Textures/streamed.dds", "", 8}, streamedCrc{"Textures/streamed-crc.dds", "", 0};
+  streamed.generatedSize = 2u << 20;
+  streamedCrc.generatedSize = 3u << 20;
+  streamedCrc.crcChange = 4;
+  for (const ZipEntryPlan& entry : {crc, damaged, encrypted, method, descriptor, streamed, streamedCrc}) {
+    entries.push_back(entry);
+  }
   // More entries than the read-ahead holds at once.
   for (int i = 0; i < 60; ++i) entries.push_back({"Meshes/many/m" + std::to_string(i) + ".nif", Text(50 + i, i + 1)});
+  return BuildZip(entries);
+}
+
+// Entries that together hold more than the read-ahead may: the readers
+// wait on its bound while the placing goes on.
+std::string MoreThanTheBound() {
+  std::vector<ZipEntryPlan> entries;
+  for (int i = 0; i < 4; ++i) {
+    ZipEntryPlan large{"Textures/large" + std::to_string(i) + ".dds", "", static_cast<uint16_t>(i == 2 ? 0 : 8)};
+    large.generatedSize = (24u << 20) + static_cast<uint32_t>(i);
+    large.crcChange = i == 1 ? 1 : 0;
+    entries.push_back(large);
+    entries.push_back({"Meshes/small" + std::to_string(i) + ".nif", Text(100 + i, i + 2)});
+  }
   return BuildZip(entries);
 }
 
@@ -90,6 +111,7 @@ TEST(ReadAhead, InstallsExactlyAsThePlainPass) {
        "mod.7z"},
       {"a RAR 4 with an encrypted entry", BuildRar(rar4), "mod.rar"},
       {"a RAR 5 whose list breaks", BuildRar(rar5), "mod.rar"},
+      {"more than the read-ahead's bound", MoreThanTheBound(), "mod.zip"},
   };
   for (const Archive& archive : archives) {
     InstallOutcomeSeen plain = InstallArchiveBytes(archive.bytes, archive.fileName, WithThreads(setting, 0));
@@ -97,7 +119,7 @@ TEST(ReadAhead, InstallsExactlyAsThePlainPass) {
     if (archive.bytes.compare(0, 2, "7z") != 0) {
       EXPECT_FALSE(plain.report.skipped.empty()) << archive.what;
     }
-    if (archive.bytes.compare(0, 2, "PK") == 0) {
+    if (&archive == &archives[0]) {
       EXPECT_EQ(plain.asked.size(), 2u);
     }
     for (int threads : {1, 3, 8}) {

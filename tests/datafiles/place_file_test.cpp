@@ -19,7 +19,7 @@ using Names = std::vector<std::string>;
 
 PlaceOutcome Place(const char* name, const std::string& content) {
   EXPECT_TRUE(app.settings.registry.AddFileToCurrent(name)) << name;
-  return PlaceFile(AppWorkspace(), content.data(), static_cast<uint32_t>(content.size()));
+  return PlaceBytes(AppWorkspace(), content.data(), static_cast<uint32_t>(content.size()));
 }
 
 std::string Content(const std::string& path) {
@@ -167,7 +167,7 @@ TEST(PlaceFile, AVersionThatCannotBeKeptLeavesTheFileAndSaysWhy) {
       ASSERT_TRUE(app.settings.registry.AddMod("Mod"));
       ASSERT_TRUE(app.settings.registry.AddFileToCurrent("Meshes\\a.nif"));
       std::string why;
-      EXPECT_EQ(PlaceFile(AppWorkspace(), "new", 3, &why), kPlaceNotKept);
+      EXPECT_EQ(PlaceBytes(AppWorkspace(), "new", 3, &why), kPlaceNotKept);
       EXPECT_EQ(prompt.asked, 1);
       EXPECT_EQ(Content(game.Data("Meshes/a.nif")), "old");
       EXPECT_EQ(app.settings.registry.Current()->fileCount, 0);

@@ -47,7 +47,7 @@ TEST(PlaceFilePosix, FailedReplaceLeavesTheOldFileWhole) {
   {
     SizeLimit limit(4096);
     ASSERT_TRUE(limit.set);
-    outcome = PlaceFile(AppWorkspace(), bigger.data(), static_cast<uint32_t>(bigger.size()));
+    outcome = PlaceBytes(AppWorkspace(), bigger.data(), static_cast<uint32_t>(bigger.size()));
   }
   EXPECT_EQ(prompt.asked, 1);
   EXPECT_EQ(outcome, kPlaceNotWritten);
@@ -58,7 +58,7 @@ TEST(PlaceFilePosix, FailedReplaceLeavesTheOldFileWhole) {
 
   // Without the limit the same replacement goes through.
   ASSERT_TRUE(app.settings.registry.AddFileToCurrent("Meshes\\a.nif"));
-  EXPECT_EQ(PlaceFile(AppWorkspace(), bigger.data(), static_cast<uint32_t>(bigger.size())),
+  EXPECT_EQ(PlaceBytes(AppWorkspace(), bigger.data(), static_cast<uint32_t>(bigger.size())),
             kPlaceWritten);
   ASSERT_TRUE(ReadTestFile(game.Data("Meshes/a.nif"), &bytes));
   EXPECT_EQ(bytes, bigger);
@@ -84,7 +84,7 @@ TEST(PlaceFilePosix, AFullStoreDiskLeavesTheOldFile) {
     ASSERT_TRUE(app.settings.registry.AddFileToCurrent("Meshes\\a.nif"));
     KeepOrReplaceAnswer prompt(answer);
     std::string why;
-    EXPECT_EQ(PlaceFile(AppWorkspace(), "new", 3, &why), kPlaceNotKept) << answer;
+    EXPECT_EQ(PlaceBytes(AppWorkspace(), "new", 3, &why), kPlaceNotKept) << answer;
     EXPECT_NE(why.find("the store's disk is full, or the copy could not be written whole"), std::string::npos) << why;
     std::string bytes;
     ASSERT_TRUE(ReadTestFile(game.Data("Meshes/a.nif"), &bytes));

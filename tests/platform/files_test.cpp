@@ -89,6 +89,31 @@ TEST(Files, ReplaceFileAtomically) {
   EXPECT_EQ(content, "second");
 }
 
+// The move that places a new file: never over anything there, in any
+// case of its name, so that a file that appeared meanwhile is not lost.
+TEST(Files, MoveFileNoReplaceNeverReplaces) {
+  ScratchFolder scratch;
+  const std::string from = Recorded(scratch, "Meshes\\~ab12.tmp");
+  ASSERT_TRUE(WriteTestFile(scratch.At("Meshes/~ab12.tmp"), "new"));
+  ASSERT_TRUE(WriteTestFile(scratch.At("Meshes/Taken.nif"), "there first"));
+  ASSERT_TRUE(std::filesystem::create_directories(scratch.At("Meshes/folder.nif")));
+  for (const char* there : {"Meshes\\Taken.nif", "MESHES\\taken.NIF", "Meshes\\folder.nif"}) {
+    EXPECT_FALSE(MoveFileNoReplace(from.c_str(), Recorded(scratch, there).c_str())) << there;
+  }
+  std::string content;
+  ASSERT_TRUE(ReadTestFile(scratch.At("Meshes/Taken.nif"), &content));
+  EXPECT_EQ(content, "there first");
+  EXPECT_TRUE(MoveFileNoReplace(from.c_str(), Recorded(scratch, "meshes\\new.nif").c_str()));
+  ASSERT_TRUE(ReadTestFile(scratch.At("Meshes/new.nif"), &content)) << "moved into the folder as it is spelt";
+  EXPECT_EQ(content, "new");
+  EXPECT_FALSE(TestPathExists(scratch.At("Meshes/~ab12.tmp")));
+  EXPECT_FALSE(MoveFileNoReplace(from.c_str(), Recorded(scratch, "Meshes\\other.nif").c_str())) << "nothing to move";
+
+  uint64_t free = 0;
+  EXPECT_TRUE(FreeDiskSpace(Recorded(scratch, "Meshes\\").c_str(), &free));
+  EXPECT_GT(free, 0u);
+}
+
 TEST(Files, ReadWholeFile) {
   ScratchFolder scratch;
   const std::string bytes("a\0b\r\n\x80\xff\x1a", 8);

@@ -73,7 +73,7 @@ struct StoreGame {
 
   void Place(const char* name, const std::string& bytes) {
     ASSERT_TRUE(app.settings.registry.AddFileToCurrent(name)) << name;
-    PlaceFile(AppWorkspace(), bytes.data(), static_cast<uint32_t>(bytes.size()));
+    PlaceBytes(AppWorkspace(), bytes.data(), static_cast<uint32_t>(bytes.size()));
   }
 
   // Removes `mod` and checks that what happened is what its plan said.
@@ -325,7 +325,7 @@ TEST(KeptVersions, WithoutAStoreReplacingIsForGood) {
   ASSERT_TRUE(app.settings.registry.AddFileToCurrent(kShared));
   Workspace workspace = AppWorkspace();
   workspace.kept = nullptr;
-  EXPECT_EQ(PlaceFile(workspace, "a", 1), kPlaceWritten);
+  EXPECT_EQ(PlaceBytes(workspace, "a", 1), kPlaceWritten);
   ASSERT_TRUE(RemoveCurrent(workspace));
   EXPECT_EQ(FilesBelow(game.Data("")), Names{});
 }

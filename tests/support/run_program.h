@@ -15,6 +15,9 @@ struct ProgramRun {
   // stream writes "\r\n" for each newline: see WithUnixNewlines).
   std::string out;
   std::string err;
+  // The most memory the program held resident at once, in KiB (POSIX only;
+  // 0 elsewhere).
+  long peakKb = 0;
 };
 
 struct RunOptions {

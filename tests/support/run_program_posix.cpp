@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -127,8 +128,10 @@ bool RunProgram(const std::string& program, const std::vector<std::string>& argu
   CloseIfOpen(&errFd);
   if (timedOut) kill(child, SIGKILL);
   int status = 0;
-  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  struct rusage usage = {};
+  while (wait4(child, &status, 0, &usage) < 0 && errno == EINTR) {
   }
+  run->peakKb = usage.ru_maxrss;
   if (execFailed || timedOut || !WIFEXITED(status)) return false;
   run->exitCode = WEXITSTATUS(status);
   return true;
