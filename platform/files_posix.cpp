@@ -26,6 +26,11 @@ bool FindComponent(void*, const std::string& folder, const std::string& componen
   return FindComponentCached(folder, component, found);
 }
 
+bool SomethingIsAt(const std::string& host) {
+  struct stat found;
+  return lstat(host.c_str(), &found) == 0;
+}
+
 bool WritesTo(const char* mode) { return strchr(mode, 'w') || strchr(mode, 'a') || strchr(mode, '+'); }
 
 // A write fault: the stream was opened as it would be (the file made,
@@ -172,7 +177,7 @@ bool MoveFileNoReplace(const char* from, const char* to) {
     if (link(source.c_str(), target.c_str()) != 0) {
       if (errno != EPERM && errno != EOPNOTSUPP) return false;
       // Not even links (FAT): the best left is to look just before.
-      if (Exists(target) || rename(source.c_str(), target.c_str()) != 0) return false;
+      if (SomethingIsAt(target) || rename(source.c_str(), target.c_str()) != 0) return false;
     } else {
       unlink(source.c_str());
     }
