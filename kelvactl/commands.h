@@ -72,6 +72,10 @@ int ChooseModName(const char* given, const char* path, char* out);
 // A JSON string that keeps every byte (0x80 and above as the code point of
 // the same value).
 void PutJsonString(FILE* out, const char* text);
+// The names as a JSON array of strings on stdout.
+void PutJsonNames(const std::vector<std::string>& names);
+// "a, b, c", for a line that names them.
+std::string Joined(const std::vector<std::string>& names);
 // remove --dry-run: every file of the current mod with what its removal
 // would do, then the folders it would remove. Touches nothing.
 int PrintRemovalPlan(const char* name, bool json);

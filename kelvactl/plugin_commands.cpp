@@ -24,21 +24,6 @@ const char kNoIni[] = "Morrowind.ini was not found in the game folder.";
 // separator.
 std::string GameFolderOfData() { return GameFolderOfDataFolder(app.dataFolder); }
 
-std::string Joined(const std::vector<std::string>& names) {
-  std::string text;
-  for (const std::string& name : names) text += (text.empty() ? "" : ", ") + name;
-  return text;
-}
-
-void PutJsonNames(const std::vector<std::string>& names) {
-  putchar('[');
-  for (size_t i = 0; i < names.size(); ++i) {
-    if (i) putchar(',');
-    PutJsonString(stdout, names[i].c_str());
-  }
-  putchar(']');
-}
-
 const char* DropText(DropReason why) {
   switch (why) {
     case kDroppedNotInDataFiles:

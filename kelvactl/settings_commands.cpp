@@ -38,6 +38,21 @@ void PutJsonString(FILE* out, const char* text) {
   fputc('"', out);
 }
 
+void PutJsonNames(const std::vector<std::string>& names) {
+  putchar('[');
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (i) putchar(',');
+    PutJsonString(stdout, names[i].c_str());
+  }
+  putchar(']');
+}
+
+std::string Joined(const std::vector<std::string>& names) {
+  std::string text;
+  for (const std::string& name : names) text += (text.empty() ? "" : ", ") + name;
+  return text;
+}
+
 namespace {
 
 void DumpJson(uint32_t version) {

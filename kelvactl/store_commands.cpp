@@ -18,25 +18,6 @@
 #include "settings/settings_file.h"
 #include "store/kept_versions.h"
 
-namespace {
-
-std::string Joined(const std::vector<std::string>& names) {
-  std::string text;
-  for (const std::string& name : names) text += (text.empty() ? "" : ", ") + name;
-  return text;
-}
-
-void PutJsonNames(const std::vector<std::string>& names) {
-  putchar('[');
-  for (size_t i = 0; i < names.size(); ++i) {
-    if (i) putchar(',');
-    PutJsonString(stdout, names[i].c_str());
-  }
-  putchar(']');
-}
-
-}  // namespace
-
 int RunStore(const Command& self, int argc, char** argv) {
   static const OptionSpec kOptions[] = {{"--clear", false}, {"--json", false}, {nullptr, false}};
   ParsedArguments arguments;
